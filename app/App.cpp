@@ -1,0 +1,58 @@
+#include "app/App.h"
+
+#include "app/Dialogs.h"
+#include "app/ErrorHandler.h"
+#include "app/ProgramFiles.h"
+#include "app/Screens.h"
+#include "platform/TextFormat.h"
+
+void endProgram(App& app) {
+    RunState& s = app.state;
+    app.kit.GtMouseHide();
+    s.logEnd = logTime(app);
+    std::string path = app.store.dataDir + kLogFile;
+    app.dos.writeFileReplacing(path, quotedLine(s.logDate) + quotedLine(s.logStart) + quotedLine(s.logEnd));
+    app.dos.setHidden(path);
+    app.store.closeAll();
+}
+
+void App::run() {
+    Next next = Next::MainScreen;
+    try {
+        next = startUp(*this);
+    } catch (const DosError& e) {
+        errorHandler(*this, e.number());
+        next = Next::MainScreen;
+    }
+    for (;;) {
+        try {
+            switch (next) {
+                case Next::MainScreen: next = mainScreen(*this); break;
+                case Next::EnterRubrikA:
+                case Next::EnterRubrikB:
+                case Next::EnterRubrikC: next = enterRubrik(*this, next); break;
+                case Next::EndProgram:
+                    endProgram(*this);
+                    return;
+            }
+        } catch (const DosError& e) {
+            errorHandler(*this, e.number());
+            // A log that cannot be written must not keep the user from leaving: the program
+            // ends after the message, and the earlier log stays in place.
+            if (next == Next::EndProgram) return;
+            next = Next::MainScreen;
+        }
+    }
+}
+
+int runJudex(Backend& backend, Printer& printer) {
+    Dos dos;
+    Kit kit(backend, dos);
+    App app(kit, dos, printer);
+    try {
+        app.run();
+    } catch (const ProgramStop& stop) {
+        return stop.exitCode;
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "app/App.h"
+#include "app/Dialogs.h"
+#include "app/ProgramFiles.h"
+#include "app/Screens.h"
+#include "platform/Cp437.h"
+#include "platform/TextFormat.h"
+
+Next startUp(App& app) {
+    Kit& k = app.kit;
+    RunState& s = app.state;
+    k.GtInit();
+    s.errorContext = 0;
+
+    s.useFileBox = 0;
+    if (k.GtMouseReset() == -1) s.useFileBox = 1;
+
+    app.store.dataDir = app.dos.workingDirectory();
+
+    k.GtMouseHide();
+    k.GtLoadPicture(0, 0, app.store.dataDir + kTitlePicture, 192);
+    k.setTextColour(15, 0);
+
+    app.store.table.loadDefaults();
+    s.azCheck = 1;
+    s.lastword = 1;
+    s.switchFocus = 10;
+    s.exportMode = 1;
+    s.menuFocus = 1;
+    app.store.countRubriken();
+
+    // The log values of this run are taken before the old log is read, so that a broken log
+    // cannot leave this run without them.
+    s.logDate = logDate(app);
+    s.logStart = logTime(app);
+    std::string logPath = app.store.dataDir + kLogFile;
+    if (k.GtDosService(2, logPath) == 0) {
+        ListReader in(app.dos.readFile(logPath));
+        std::string date = in.text(), start = in.text(), end = in.text();
+        k.printCells(4, 25, "Letzter JUDEX-Aufruf am " + date);
+        k.printCells(5, 25, "        Start : " + start);
+        k.printCells(6, 25, "        Ende  : " + end);
+    }
+
+    k.printCells(7, 25, "        Mausstatus = " + numText(s.useFileBox) + " ");
+
+    MessageBox(app, 200, 150, "Diese Datenbank ersetzt keine", "fundierte Rechtsberatung bei",
+               "dem Rechtsanwalt Ihrer Wahl !");
+
+    if (s.useFileBox == 1) {
+        ChoiceBox(app, 200, 150, "Möchten Sie die Fileselectbox"_cp, " nutzen  (Mausunterstützt) ?"_cp,
+                  "[1] = Ja          [2] = Nein");
+        if (s.dialogResult == 2) s.useFileBox = 0;
+    }
+
+    if (k.GtDosService(2, app.store.dataDir + kSetupFile) == 0) {
+        applySetupFile(app);
+    } else if (k.GtDosService(2, app.store.dataDir + kTitleFile) == 0) {
+        readTitleFile(app);
+    }
+    return Next::MainScreen;
+}

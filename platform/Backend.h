@@ -1,0 +1,39 @@
+#pragma once
+// What the kit needs of a display and input device. Two exist: a real window (SDL) and the
+// headless one of the harness. The kit calls `poll...` only when the program asks for input, and
+// presents the frame there; nothing is drawn by the backend itself but the pointer overlay.
+
+#include <optional>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Key.h"
+
+class Screen;
+
+struct MouseInput {
+    int buttons = 0;  // bit 1 left, 2 right, 4 middle
+    int x = 0, y = 0;  // pixels of the 640 x 350 screen
+    bool ctrl = false, alt = false;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // True when a pointing device exists (the mouse driver of the old system).
+    virtual bool mousePresent() = 0;
+    // One keyboard read without waiting; nothing when no key is there. May throw ProgramStop.
+    virtual std::optional<Key> pollKey() = 0;
+    // The mouse as of now; also a poll of the input. May throw ProgramStop.
+    virtual MouseInput pollMouse() = 0;
+    // Shows the frame if it changed; `pointerVisible` switches the pointer overlay.
+    virtual void present(const Screen& screen, bool pointerVisible) = 0;
+    // Waits `ms` milliseconds with the frame shown (button feedback).
+    virtual void pause(int ms) = 0;
+    virtual void beep() = 0;
+    virtual Clock& clock() = 0;
+    // Called by the kit for each line it draws, for the harness's trace.
+    virtual void trace(const std::string& /*line*/) {}
+    // Whether the program may end on a window close now (only on the main menu).
+    virtual void setCloseAllowed(bool /*allowed*/) {}
+};

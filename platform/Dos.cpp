@@ -1,0 +1,350 @@
+#include "platform/Dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "platform/Cp437.h"
+#include "platform/DosError.h"
+#include "platform/Faults.h"
+
+namespace {
+
+bool parentMissing(const std::string& osPath) {
+    auto slash = osPath.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    struct stat st;
+    return ::stat(osPath.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+[[noreturn]] void fail(int err, const std::string& osPath) {
+    throw DosError(dosErrorFromErrno(err, err == ENOENT && parentMissing(osPath)),
+                   osPath + ": error " + std::to_string(err));
+}
+
+void inject(FaultOp op, const std::string& osPath) {
+    if (int err = Faults::instance().check(op, osPath)) fail(err, osPath);
+}
+
+std::string os(const std::string& cp437Path) { return cp437::toFileName(cp437Path); }
+
+}  // namespace
+
+int dosErrorFromErrno(int err, bool pathMissing) {
+    switch (err) {
+        case ENOENT: return pathMissing ? 76 : 53;
+        case ENOTDIR: return 76;
+        case EACCES:
+        case EPERM:
+        case EROFS: return 70;
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT: return 61;
+        case EIO: return 57;
+        case ENAMETOOLONG:
+        case EINVAL:
+        case EILSEQ: return 64;
+        case ENOMEM: return 7;
+        case EISDIR:
+        case EBUSY:
+        case ETXTBSY: return 75;
+        case ENXIO:
+        case ENODEV:
+        case ENOMEDIUM: return 71;
+        default: return 57;
+    }
+}
+
+// --- RecordFile ---
+
+RecordFile::~RecordFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(other.fd_), recordLength_(other.recordLength_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        recordLength_ = other.recordLength_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void RecordFile::open(const std::string& path, int recordLength) {
+    close();
+    path_ = os(path);
+    recordLength_ = recordLength;
+    inject(FaultOp::Open, path_);
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        int saved = errno;
+        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) errno = saved;
+    }
+    if (fd < 0) fail(errno, path_);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fail(EISDIR, path_);
+    }
+    fd_ = fd;
+}
+
+void RecordFile::openReadOnly(const std::string& path, int recordLength) {
+    close();
+    path_ = os(path);
+    recordLength_ = recordLength;
+    inject(FaultOp::Open, path_);
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(errno, path_);
+    fd_ = fd;
+}
+
+void RecordFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+int64_t RecordFile::sizeBytes() const {
+    struct stat st;
+    if (fd_ < 0) throw DosError(52, "file not open");
+    if (::fstat(fd_, &st) != 0) fail(errno, path_);
+    return st.st_size;
+}
+
+double RecordFile::recordCount() const {
+    return static_cast<double>(static_cast<float>(sizeBytes()) / static_cast<float>(recordLength_));
+}
+
+std::string RecordFile::read(int64_t n) const {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    if (n < 1) throw DosError(63, "bad record number");
+    inject(FaultOp::Read, path_);
+    std::string buf(recordLength_, '\0');
+    off_t offset = static_cast<off_t>(n - 1) * recordLength_;
+    size_t done = 0;
+    while (done < buf.size()) {
+        ssize_t got = ::pread(fd_, buf.data() + done, buf.size() - done, offset + done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, path_);
+        }
+        if (got == 0) break;  // past the end: the rest stays 0
+        done += got;
+    }
+    return buf;
+}
+
+void RecordFile::write(int64_t n, const std::string& data) {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    if (n < 1) throw DosError(63, "bad record number");
+    std::string buf = data.substr(0, recordLength_);
+    buf.resize(recordLength_, ' ');
+    inject(FaultOp::Write, path_);
+    off_t offset = static_cast<off_t>(n - 1) * recordLength_;
+    size_t done = 0;
+    while (done < buf.size()) {
+        ssize_t put = ::pwrite(fd_, buf.data() + done, buf.size() - done, offset + done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(errno == EBADF ? EACCES : errno, path_);
+        }
+        done += put;
+    }
+}
+
+void RecordFile::truncate(int64_t bytes) {
+    if (fd_ < 0) return;
+    inject(FaultOp::Truncate, path_);
+    if (::ftruncate(fd_, bytes) != 0) fail(errno, path_);
+}
+
+void RecordFile::sync() {
+    if (fd_ < 0) return;
+    inject(FaultOp::Sync, path_);
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS && errno != EBADF) fail(errno, path_);
+}
+
+// --- Dos ---
+
+int Dos::testReadable(const std::string& path) {
+    std::string p = os(path);
+    if (int err = Faults::instance().check(FaultOp::Open, p))
+        return dosErrorFromErrno(err, parentMissing(p));
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return dosErrorFromErrno(errno, errno == ENOENT && parentMissing(p));
+    struct stat st;
+    bool dir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    ::close(fd);
+    return dir ? 75 : 0;
+}
+
+int Dos::testCreatable(const std::string& path) {
+    std::string p = os(path);
+    if (int err = Faults::instance().check(FaultOp::Create, p))
+        return dosErrorFromErrno(err, parentMissing(p));
+    struct stat st;
+    bool existed = ::stat(p.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) return 75;
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return dosErrorFromErrno(errno, errno == ENOENT && parentMissing(p));
+    ::close(fd);
+    if (!existed) ::unlink(p.c_str());
+    return 0;
+}
+
+std::string Dos::readFile(const std::string& path) {
+    std::string p = os(path);
+    inject(FaultOp::Open, p);
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(errno, p);
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        if (int err = Faults::instance().check(FaultOp::Read, p)) {
+            ::close(fd);
+            fail(err, p);
+        }
+        ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            fail(err == EISDIR ? EISDIR : err, p);
+        }
+        if (got == 0) break;
+        out.append(buf, got);
+    }
+    ::close(fd);
+    return out;
+}
+
+void Dos::writeFileReplacing(const std::string& path, const std::string& content) {
+    std::string p = os(path);
+    std::string tmp = p + ".new";
+    inject(FaultOp::Create, p);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) fail(errno, p);
+    auto abandon = [&](int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        fail(err, p);
+    };
+    if (int err = Faults::instance().check(FaultOp::Write, p)) abandon(err);
+    size_t done = 0;
+    while (done < content.size()) {
+        ssize_t put = ::write(fd, content.data() + done, content.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            abandon(errno);
+        }
+        done += put;
+    }
+    if (int err = Faults::instance().check(FaultOp::Sync, p)) abandon(err);
+    if (::fsync(fd) != 0 && errno != EINVAL) abandon(errno);
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        fail(err, p);
+    }
+    if (::rename(tmp.c_str(), p.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        fail(err, p);
+    }
+}
+
+void Dos::removeFile(const std::string& path) {
+    std::string p = os(path);
+    inject(FaultOp::Remove, p);
+    if (::unlink(p.c_str()) != 0) fail(errno, p);
+}
+
+int64_t Dos::fileSize(const std::string& path) {
+    std::string p = os(path);
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) fail(errno, p);
+    return st.st_size;
+}
+
+std::vector<DirEntry> Dos::listDirectory(const std::string& dir) {
+    std::string p = os(dir.empty() ? std::string(".") : dir);
+    DIR* d = ::opendir(p.c_str());
+    if (!d) fail(errno == ENOENT ? ENOTDIR : errno, p);
+    std::vector<DirEntry> out;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == ".") continue;
+        DirEntry entry;
+        entry.osName = name;
+        entry.name = cp437::fromUtf8(name, static_cast<char>(0xFE));
+        std::string full = p + (p.back() == '/' ? "" : "/") + name;
+        struct stat st;
+        if (::stat(full.c_str(), &st) == 0) {
+            entry.attributes = S_ISDIR(st.st_mode) ? 16 : 0;
+            entry.size = st.st_size;
+        }
+        out.push_back(std::move(entry));
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.osName < b.osName; });
+    return out;
+}
+
+std::string Dos::workingDirectory() {
+    std::vector<char> buf(PATH_MAX + 1);
+    if (!::getcwd(buf.data(), buf.size())) fail(errno, ".");
+    std::string dir = cp437::fromUtf8(buf.data(), static_cast<char>(0xFE));
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+void Dos::changeDirectory(const std::string& path) {
+    std::string p = os(path);
+    if (::chdir(p.c_str()) != 0) fail(errno == ENOENT ? ENOTDIR : errno, p);
+}
+
+char Dos::currentDrive() { return 'C'; }
+
+void Dos::changeDrive(char letter) {
+    char l = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
+    if (l == 'C') return;
+    throw DosError(l == 'A' || l == 'B' ? 71 : 76, "no such drive");
+}
+
+int64_t Dos::diskFreeKB(char letter) {
+    char l = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
+    if (l != 'C') return 0;
+    struct statvfs vfs;
+    if (::statvfs(".", &vfs) != 0) return 0;
+    return static_cast<int64_t>(vfs.f_bavail) * vfs.f_frsize / 1024;
+}
+
+int64_t Dos::freeMemoryBytes() {
+    long pages = ::sysconf(_SC_AVPHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? static_cast<int64_t>(pages) * size : 0;
+}
+
+void Dos::setHidden(const std::string& path) {
+    std::string p = os(path);
+    static const char value[] = "0x2";
+    ::setxattr(p.c_str(), "user.DOSATTRIB", value, sizeof value - 1, 0);
+}

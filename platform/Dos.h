@@ -1,0 +1,82 @@
+#pragma once
+// The DOS services of the old system, on Linux: files by path, directories, drives, the clock,
+// free disk space and memory, the hidden attribute. Paths are CP437 strings with "/" as
+// separator. Every failure throws DosError with the DOS error number.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A file open for random access by record (the record files) or as raw bytes.
+class RecordFile {
+public:
+    RecordFile() = default;
+    ~RecordFile();
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // Opens for reading and writing, creating a missing file empty; a file that may not be
+    // written is opened for reading only (its writes then fail with 70).
+    void open(const std::string& path, int recordLength);
+    // Opens an existing file for reading only.
+    void openReadOnly(const std::string& path, int recordLength);
+    bool isOpen() const { return fd_ >= 0; }
+    void close();
+    int64_t sizeBytes() const;
+    // size / record length, not rounded (a file of partial records gives a fraction).
+    double recordCount() const;
+    // Record n (from 1); the part beyond the end of the file reads as bytes 0.
+    std::string read(int64_t n) const;
+    // Writes record n (from 1), the data padded with blanks or cut to the record length.
+    void write(int64_t n, const std::string& data);
+    // Puts the file back to `bytes` long (undoing a failed append).
+    void truncate(int64_t bytes);
+    // Makes what was written durable on the disk.
+    void sync();
+    const std::string& path() const { return path_; }
+    int recordLength() const { return recordLength_; }
+
+private:
+    int fd_ = -1;
+    int recordLength_ = 1;
+    std::string path_;
+};
+
+struct DirEntry {
+    std::string name;    // CP437 form of the name, for display
+    std::string osName;  // the name as the file system holds it
+    int attributes = 0;  // 16 for a directory, 0 for a plain file, 2 hidden
+    int64_t size = 0;
+};
+
+class Dos {
+public:
+    // 0 when the file exists and can be opened for reading, else the DOS error number.
+    int testReadable(const std::string& path);
+    // 0 when the file can be created (it is created and removed again), else the error number.
+    int testCreatable(const std::string& path);
+    // The whole content of a file.
+    std::string readFile(const std::string& path);
+    // Replaces the file with `content` so that a failed write leaves the old file in place.
+    void writeFileReplacing(const std::string& path, const std::string& content);
+    void removeFile(const std::string& path);
+    int64_t fileSize(const std::string& path);
+    std::vector<DirEntry> listDirectory(const std::string& dir);
+
+    // The working directory, ending in "/".
+    std::string workingDirectory();
+    void changeDirectory(const std::string& path);
+    // Drives: C: is the root "/" and is the current drive; A: and B: are floppy drives without a
+    // disk (71); other letters are drives that do not exist (76).
+    char currentDrive();
+    void changeDrive(char letter);
+    // Free space in KB of the drive's file system (the working directory's for C:).
+    int64_t diskFreeKB(char letter);
+    // Memory available to the program, in bytes.
+    int64_t freeMemoryBytes();
+    // Marks the file hidden where the file system can keep DOS attributes; failures are ignored.
+    void setHidden(const std::string& path);
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The one error type of the program: every failed file, disk, printer or memory operation is
+// thrown as a DosError carrying the DOS error number the error box shows (53 file not found,
+// 61 disk full, 70 write-protected, 27 printer not ready, ...). Only the places where the program
+// resumes after an error catch it.
+
+#include <stdexcept>
+#include <string>
+
+class DosError : public std::runtime_error {
+public:
+    explicit DosError(int number, const std::string& what = {})
+        : std::runtime_error(what.empty() ? "DOS error " + std::to_string(number) : what),
+          number_(number) {}
+    int number() const { return number_; }
+
+private:
+    int number_;
+};
+
+// Thrown by a backend to stop the program where it stands: the script of the harness ran out,
+// or the session is ending (SIGTERM, SIGHUP). It is never caught by the program's error handling.
+class ProgramStop {
+public:
+    explicit ProgramStop(int exitCode = 0) : exitCode(exitCode) {}
+    int exitCode;
+};
+
+// The DOS error number for a POSIX errno value. `pathMissing` tells whether the directory of the
+// path does not exist, which DOS reports as "path not found".
+int dosErrorFromErrno(int err, bool pathMissing = false);

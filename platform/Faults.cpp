@@ -1,0 +1,48 @@
+#include "platform/Faults.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+
+Faults& Faults::instance() {
+    static Faults faults;
+    return faults;
+}
+
+int Faults::check(FaultOp op, const std::string& path) {
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (it->op != op && it->op != FaultOp::Any) continue;
+        if (!it->nameMatch.empty() && path.find(it->nameMatch) == std::string::npos) continue;
+        if (it->nth > 1) {
+            --it->nth;
+            continue;
+        }
+        int err = it->err;
+        if (!it->every) faults_.erase(it);
+        return err;
+    }
+    return 0;
+}
+
+bool Faults::parseOp(const std::string& name, FaultOp& op) {
+    static const std::map<std::string, FaultOp> ops = {
+        {"open", FaultOp::Open},     {"read", FaultOp::Read},         {"write", FaultOp::Write},
+        {"sync", FaultOp::Sync},     {"truncate", FaultOp::Truncate}, {"remove", FaultOp::Remove},
+        {"create", FaultOp::Create}, {"print", FaultOp::Print},       {"any", FaultOp::Any}};
+    auto it = ops.find(name);
+    if (it == ops.end()) return false;
+    op = it->second;
+    return true;
+}
+
+int Faults::parseErrno(const std::string& name) {
+    static const std::map<std::string, int> names = {
+        {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EACCES", EACCES}, {"EPERM", EPERM},
+        {"EROFS", EROFS},   {"ENOSPC", ENOSPC},   {"EFBIG", EFBIG},   {"EIO", EIO},
+        {"EINVAL", EINVAL}, {"ENOMEM", ENOMEM},   {"EBUSY", EBUSY},   {"ENXIO", ENXIO},
+        {"ENAMETOOLONG", ENAMETOOLONG}};
+    if (auto it = names.find(name); it != names.end()) return it->second;
+    char* end = nullptr;
+    long v = std::strtol(name.c_str(), &end, 10);
+    return (end && *end == 0 && v > 0) ? static_cast<int>(v) : 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The printer takes a sheet line by line. Lines are CP437 bytes; the printer ends each with
+// CR LF and sends nothing else (no form feed, no control sequences). Failures throw DosError:
+// 27 no printer reachable / not ready, 25 device fault, 57 I/O error while sending.
+
+#include <string>
+
+class Printer {
+public:
+    virtual ~Printer() = default;
+    virtual void beginSheet() = 0;
+    virtual void printLine(const std::string& line) = 0;
+    // Ends the sheet; a spooling printer sends the job here.
+    virtual void endSheet() = 0;
+    // Drops a sheet that was abandoned by an error.
+    virtual void abandonSheet() {}
+};
+
+// Appends every byte to a file (the harness's --printer FILE).
+class FilePrinter : public Printer {
+public:
+    explicit FilePrinter(std::string path) : path_(std::move(path)) {}
+    ~FilePrinter() override;
+    void beginSheet() override;
+    void printLine(const std::string& line) override;
+    void endSheet() override;
+    void abandonSheet() override;
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};

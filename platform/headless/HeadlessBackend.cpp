@@ -1,0 +1,154 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include <ctime>
+
+#include "platform/Cp437.h"
+#include "platform/DosError.h"
+#include "platform/Png.h"
+#include "platform/Screen.h"
+
+bool VirtualClock::setStart(const std::string& start) {
+    std::tm tm{};
+    int n = std::sscanf(start.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                        &tm.tm_hour, &tm.tm_min, &tm.tm_sec);
+    if (n != 6 || tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 ||
+        tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 59 || tm.tm_year < 1980 || tm.tm_year > 9999)
+        return false;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    startEpoch_ = static_cast<int64_t>(timegm(&tm));
+    return true;
+}
+
+WallTime VirtualClock::wallTime() {
+    time_t t = static_cast<time_t>(startEpoch_ + nowMs_ / 1000);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, Options options, VirtualClock clock)
+    : script_(std::move(script)), options_(std::move(options)), clock_(clock) {
+    if (!options_.traceFile.empty()) trace_ = std::fopen(options_.traceFile.c_str(), "wb");
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    if (trace_) std::fclose(trace_);
+}
+
+void HeadlessBackend::trace(const std::string& line) {
+    if (!trace_) return;
+    std::fwrite(line.data(), 1, line.size(), trace_);
+    std::fputc('\n', trace_);
+}
+
+void HeadlessBackend::present(const Screen& screen, bool) { screen_ = &screen; }
+
+std::string HeadlessBackend::cellDump(const Screen& screen) {
+    std::string out;
+    for (int row = 1; row <= Screen::Rows; ++row) {
+        for (int col = 1; col <= Screen::Columns; ++col) {
+            unsigned char c = screen.readCell(row, col);
+            if (c == 0 || c == 255 || screen.cellIsFlat(row, col)) c = ' ';
+            cp437::appendUtf8(out, cp437::toUnicode(c));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+void HeadlessBackend::snapshot(const ScriptItem& item) {
+    if (!screen_) return;
+    std::string base = options_.outDir.empty() ? std::string(".") : options_.outDir;
+    if (item.kind == ScriptItem::Shot) {
+        writeScreenPng(*screen_, base + "/" + item.name + ".png");
+    } else {
+        FILE* f = std::fopen((base + "/" + item.name + ".txt").c_str(), "wb");
+        if (!f) throw DosError(70, "cannot write cell dump");
+        std::string dump = cellDump(*screen_);
+        std::fwrite(dump.data(), 1, dump.size(), f);
+        std::fclose(f);
+    }
+}
+
+std::optional<Key> HeadlessBackend::step(bool keyboardRead) {
+    bool progressed = false;
+    while (next_ < script_.size()) {
+        ScriptItem& item = script_[next_];
+        switch (item.kind) {
+            case ScriptItem::Shot:
+            case ScriptItem::Cells:
+                snapshot(item);
+                ++next_;
+                continue;
+            case ScriptItem::InjectFault:
+                if (item.name == "clear")
+                    Faults::instance().clear();
+                else
+                    Faults::instance().add(item.fault);
+                ++next_;
+                continue;
+            case ScriptItem::KeyPress:
+                if (!keyboardRead) break;
+                ++next_;
+                return item.key;
+            case ScriptItem::Move:
+            case ScriptItem::Press:
+                mouse_.x = item.x;
+                mouse_.y = item.y;
+                if (item.kind == ScriptItem::Press) mouse_.buttons = 1;
+                ++next_;
+                return std::nullopt;
+            case ScriptItem::Release:
+                mouse_.buttons = 0;
+                ++next_;
+                return std::nullopt;
+            case ScriptItem::Click:
+                if (!itemStarted_) {
+                    itemStarted_ = true;
+                    clickReleased_ = false;
+                    mouse_.x = item.x;
+                    mouse_.y = item.y;
+                    mouse_.buttons = 1;
+                    deadline_ = clock_.nowMs() + 50;
+                    return std::nullopt;
+                }
+                if (!clickReleased_) {
+                    if (clock_.nowMs() < deadline_) break;
+                    mouse_.buttons = 0;
+                    clickReleased_ = true;
+                    return std::nullopt;
+                }
+                itemStarted_ = false;
+                ++next_;
+                progressed = true;
+                continue;
+            case ScriptItem::Wait:
+                if (!itemStarted_) {
+                    itemStarted_ = true;
+                    deadline_ = clock_.nowMs() + item.ms;
+                }
+                if (clock_.nowMs() < deadline_) break;
+                itemStarted_ = false;
+                ++next_;
+                progressed = true;
+                continue;
+        }
+        break;
+    }
+    if (next_ >= script_.size()) {
+        if (keyboardRead) throw ProgramStop(0);
+        // A program that polls only the mouse after the script ran out is stopped as well.
+        if (++pollsAfterEnd_ > 100000) throw ProgramStop(0);
+    }
+    (void)progressed;
+    clock_.advance(10);
+    return std::nullopt;
+}
+
+std::optional<Key> HeadlessBackend::pollKey() { return step(true); }
+
+MouseInput HeadlessBackend::pollMouse() {
+    step(false);
+    return mouse_;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The backend of the harness: input from a script, virtual time, screenshots and cell dumps on
+// request, a trace of every kit output. Nothing here sleeps.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/headless/Script.h"
+
+class VirtualClock : public Clock {
+public:
+    // `start` as "YYYY-MM-DD HH:MM:SS"; false when it is not such a time.
+    bool setStart(const std::string& start);
+    int64_t nowMs() override { return nowMs_; }
+    WallTime wallTime() override;
+    void advance(int64_t ms) { nowMs_ += ms; }
+
+private:
+    int64_t startEpoch_ = 0;
+    int64_t nowMs_ = 0;
+};
+
+class HeadlessBackend : public Backend {
+public:
+    struct Options {
+        std::string outDir = ".";
+        std::string traceFile;
+        bool mouse = true;
+    };
+    HeadlessBackend(std::vector<ScriptItem> script, Options options, VirtualClock clock);
+    ~HeadlessBackend() override;
+
+    bool mousePresent() override { return options_.mouse; }
+    std::optional<Key> pollKey() override;
+    MouseInput pollMouse() override;
+    void present(const Screen& screen, bool pointerVisible) override;
+    void pause(int ms) override { clock_.advance(ms); }
+    void beep() override {}
+    Clock& clock() override { return clock_; }
+    void trace(const std::string& line) override;
+
+    // The 80 x 25 cell read-back as UTF-8 lines (every blank or flat cell a space).
+    static std::string cellDump(const Screen& screen);
+
+private:
+    // Runs script items that are due; returns a key when one is delivered to a keyboard read.
+    std::optional<Key> step(bool keyboardRead);
+    void snapshot(const ScriptItem& item);
+
+    std::vector<ScriptItem> script_;
+    size_t next_ = 0;
+    Options options_;
+    VirtualClock clock_;
+    MouseInput mouse_;
+    const Screen* screen_ = nullptr;
+    FILE* trace_ = nullptr;
+    // progress of the current click or wait
+    bool itemStarted_ = false;
+    bool clickReleased_ = false;
+    int64_t deadline_ = 0;
+    int64_t pollsAfterEnd_ = 0;
+};

@@ -1,0 +1,6 @@
+#pragma once
+// The information and setup screen ("INFO/SET").
+
+class App;
+
+void runInfoSetup(App& app);

@@ -1,0 +1,17 @@
+#pragma once
+// The record form on the screen's text grid: labels in rows 4-6, the fields Aktenzeichen,
+// Gericht, Stichwort in rows 4-6 at columns 16-75, the text in rows 7-21 at columns 2-79.
+// While a record is typed the cells are its only copy; a blank cell reads back as 0.
+
+class App;
+
+namespace form {
+constexpr int FieldFirstCol = 16, FieldLastCol = 75;
+constexpr int TextFirstRow = 7, TextLastRow = 21, TextFirstCol = 2, TextLastCol = 79;
+}  // namespace form
+
+void drawFormLabels(App& app);
+// Prints currentDatensatz into the form at full width, so every cell is overwritten.
+void showDatensatz(App& app);
+// Reads the form's cells into currentDatensatz, every blank cell as byte 0.
+void readRecordForm(App& app);

@@ -1,0 +1,59 @@
+#pragma once
+// The record files of the ten Rubriken: four fixed-length files per Rubrik (A, G, S: 60 bytes,
+// T: 1170 bytes), records numbered from 1, no header. Two sets can be open at once: the current
+// set (always in dataDir) and a second set (duplicate check, export target).
+
+#include <array>
+#include <string>
+
+#include "platform/Dos.h"
+#include "store/Datensatz.h"
+#include "store/RubrikTable.h"
+
+struct RubrikFileSet {
+    RecordFile a, g, s, t;
+    int rubrik = 0;
+    double count = 0;
+    bool isOpen() const { return a.isOpen(); }
+};
+
+class RecordStore {
+public:
+    explicit RecordStore(Dos& dos) : dos_(dos) {}
+
+    RubrikTable table;
+    std::string dataDir;                  // ends in "/"
+    std::array<double, 11> rubrikCount{};  // index 1-10
+    double currentCount = 0;
+    double currentRecNo = 1;
+    Datensatz currentDatensatz;
+    RubrikFileSet current;
+    RubrikFileSet second;
+
+    // Sets every count from the size of the Rubrik's A file (0 when it is missing).
+    void countRubriken();
+    // Opens the four files of Rubrik r in dataDir as the current set (missing files are created
+    // empty); currentCount = T file size / 1170.
+    void openRubrik(int r);
+    // The same for the second set in `dir`; its count = A file size / 60.
+    void openRubrikAt(const std::string& dir, int r);
+    // Reads record n of the set into currentDatensatz; beyond the end reads bytes 0.
+    void readDatensatz(double n) { readDatensatz(current, n); }
+    void readDatensatz(RubrikFileSet& set, double n);
+    // Writes currentDatensatz as record n of the set (A, G, S, T in that order).
+    void writeDatensatz(RubrikFileSet& set, double n);
+    void closeRubrik(RubrikFileSet& set);
+    void closeAll();
+
+    // Appends currentDatensatz to Rubrik r and makes it durable. If a write fails part-way, every
+    // file that grew is put back to its old length before the error goes on, so the four files
+    // stay in step. Raises rubrikCount(r) by 1.
+    void appendNewDatensatz(int r);
+
+    // Record numbers formed from counts are rounded to the nearest whole number.
+    static int64_t roundRecNo(double v);
+
+private:
+    void openSet(RubrikFileSet& set, const std::string& dir, int r);
+    Dos& dos_;
+};

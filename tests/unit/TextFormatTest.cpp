@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "platform/DosError.h"
+#include "platform/TextFormat.h"
+
+TEST(NumText, SignPlaceAndDecimals) {
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {{5, " 5"}, {0, " 0"}, {-3, "-3"}, {12, " 12"}, {1.5, " 1.5"}, {0.25, " .25"},
+                 {30000, " 30000"}, {70.0 / 60.0, " 1.166667"}};
+    for (const Case& c : cases) EXPECT_EQ(numText(c.value), c.text) << c.value;
+    EXPECT_EQ(fileNumText(1), " 1 ");
+}
+
+TEST(ListReader, ItemsByTheListInputRule) {
+    ListReader in("  plain,\"quoted, with comma\" tail\r\n  lead\r\n\"x\"\r\n 10 \r\n");
+    EXPECT_EQ(in.text(), "plain");
+    EXPECT_EQ(in.text(), "quoted, with comma");
+    EXPECT_EQ(in.text(), "lead");
+    EXPECT_EQ(in.text(), "x");
+    EXPECT_EQ(in.number(), 10);
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_THROW(in.text(), DosError);
+}
+
+TEST(ListReader, GarbledNumberIsAnError) {
+    ListReader in("abc\r\n");
+    try {
+        in.number();
+        FAIL();
+    } catch (const DosError& e) {
+        EXPECT_EQ(e.number(), 62);
+    }
+}
