@@ -61,8 +61,9 @@ const std::unordered_map<char32_t, unsigned char>& fromUnicodeMap() {
 char32_t toUnicode(unsigned char c) { return kToUnicode[c]; }
 
 int fromUnicode(char32_t u) {
-    if (u == 0) return 0;
-    if (u < 0x80 && u >= 0x20 && u != 0x7F) return static_cast<int>(u);
+    // Control characters (line ends, tabs) keep their codes; the symbols the screen shows for
+    // codes 1-31 map to the same codes.
+    if (u < 0x80) return static_cast<int>(u);
     auto& m = fromUnicodeMap();
     auto it = m.find(u);
     return it == m.end() ? -1 : it->second;

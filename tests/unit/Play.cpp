@@ -22,11 +22,14 @@ std::string slurp(const fs::path& p) {
 }
 }  // namespace
 
-std::string cp(const std::string& utf8) { return cp437::fromUtf8(utf8); }
+std::string cp(const std::string& utf8) {
+    return cp437::fromUtf8(utf8);
+}
 
 DataDir::DataDir() {
     std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("judex-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    dir_ = fs::temp_directory_path() /
+           ("judex-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
     fs::create_directories(dir_);
 }
 
@@ -41,7 +44,9 @@ void DataDir::write(const std::string& name, const std::string& bytes) const {
     out << bytes;
 }
 
-std::string DataDir::read(const std::string& name) const { return slurp(dir_ / name); }
+std::string DataDir::read(const std::string& name) const {
+    return slurp(dir_ / name);
+}
 
 void DataDir::addRecords(int rubrik, const std::vector<Record>& records) const {
     std::string stem = std::string("JXKA") + static_cast<char>('A' + rubrik - 1);
@@ -61,9 +66,15 @@ void DataDir::addRecords(int rubrik, const std::vector<Record>& records) const {
     }
 }
 
-std::string PlayResult::cells(const std::string& name) const { return slurp(out / (name + ".txt")); }
-std::string PlayResult::file(const std::string& name) const { return slurp(dir / name); }
-bool PlayResult::exists(const std::string& name) const { return fs::exists(dir / name); }
+std::string PlayResult::cells(const std::string& name) const {
+    return slurp(out / (name + ".txt"));
+}
+std::string PlayResult::file(const std::string& name) const {
+    return slurp(dir / name);
+}
+bool PlayResult::exists(const std::string& name) const {
+    return fs::exists(dir / name);
+}
 
 std::string PlayResult::cellRow(const std::string& name, int row) const {
     std::istringstream in(cells(name));

@@ -22,7 +22,7 @@ struct PlayResult {
 };
 
 class DataDir {
-public:
+  public:
     DataDir();
     ~DataDir();
     const std::filesystem::path& path() const { return dir_; }
@@ -36,7 +36,7 @@ public:
     };
     void addRecords(int rubrik, const std::vector<Record>& records) const;
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

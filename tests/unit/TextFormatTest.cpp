@@ -7,8 +7,8 @@ TEST(NumText, SignPlaceAndDecimals) {
     struct Case {
         double value;
         const char* text;
-    } cases[] = {{5, " 5"}, {0, " 0"}, {-3, "-3"}, {12, " 12"}, {1.5, " 1.5"}, {0.25, " .25"},
-                 {30000, " 30000"}, {70.0 / 60.0, " 1.166667"}};
+    } cases[] = {{5, " 5"},     {0, " 0"},      {-3, "-3"},        {12, " 12"},
+                 {1.5, " 1.5"}, {0.25, " .25"}, {30000, " 30000"}, {70.0 / 60.0, " 1.166667"}};
     for (const Case& c : cases) EXPECT_EQ(numText(c.value), c.text) << c.value;
     EXPECT_EQ(fileNumText(1), " 1 ");
 }

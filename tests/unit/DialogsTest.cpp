@@ -1,0 +1,62 @@
+// The message box and the choice box: their keys and clicks.
+#include <gtest/gtest.h>
+
+#include "Play.h"
+
+namespace {
+bool has(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
+// The caption flashed last for buttons 0-2 (the choice of the file-box question).
+std::string lastFlash(const std::string& trace) {
+    std::string last;
+    for (const char* c : {"\"ESC\"", "\"1\"", "\"2\""}) {
+        (void)c;
+    }
+    auto at = trace.rfind("caption ");
+    while (at != std::string::npos) {
+        std::string line = trace.substr(at, trace.find('\n', at) - at);
+        if (line.find("caption 0 \"ESC\"") == 0 || line.find("caption 1 \"1\"") == 0 ||
+            line.find("caption 2 \"2\"") == 0)
+            return line;
+        if (at == 0) break;
+        at = trace.rfind("caption ", at - 1);
+    }
+    return last;
+}
+}  // namespace
+
+TEST(MessageBox, OnlyEnterOrAClickOnOkConfirms) {
+    DataDir d;
+    auto r = play(d,
+                  "key a\nkey Esc\nkey Space\nclick 10 10\nclick 300 200\ncells still\nclick 320 "
+                  "235\ncells next\n");
+    EXPECT_TRUE(has(r.cells("still"), "Diese Datenbank ersetzt keine") ||
+                has(r.trace, "Diese Datenbank"));
+    // The disclaimer is gone only after the click on OK: the question follows.
+    EXPECT_TRUE(has(r.trace, "Fileselectbox"));
+    auto before = r.trace.find("Fileselectbox");
+    auto ok = r.trace.find("caption 0 \"OK\"\ncaption 0 \"OK\"\ncaption 0 \"OK\"");
+    EXPECT_LT(ok, before);
+}
+
+TEST(ChoiceBox, KeysAndClicks) {
+    struct Case {
+        const char* keys;
+        const char* chosen;
+    } cases[] = {
+        {"key Enter\n", "caption 0 \"ESC\""},
+        {"key Left\nkey Enter\n", "caption 2 \"2\""},               // ESC -> 2
+        {"key Left\nkey Right\nkey Enter\n", "caption 0 \"ESC\""},  // 2 -> ESC
+        {"key Down\nkey Enter\n", "caption 1 \"1\""},
+        {"key 1\nkey 2\nkey Enter\n", "caption 0 \"ESC\""},  // digits do nothing
+        {"key Right\nkey Esc\n", "caption 0 \"ESC\""},       // ESC always 0
+        {"click 330 235\n", "caption 1 \"1\""},
+        {"key Right\nclick 600 10\nkey Enter\n", "caption 1 \"1\""},  // a click beside is ignored
+    };
+    for (const Case& c : cases) {
+        DataDir d;
+        auto r = play(d, std::string("key Enter\n") + c.keys);
+        EXPECT_EQ(lastFlash(r.trace), c.chosen) << c.keys;
+    }
+}
