@@ -1,6 +1,223 @@
 #include "editor/EditField.h"
 
 #include "app/App.h"
+#include "app/Dialogs.h"
+#include "app/ErrorHandler.h"
+#include "editor/CommandBar.h"
+#include "editor/FieldEditor.h"
+#include "platform/Cp437.h"
+#include "viewer/PrintSheet.h"
 
-// Placeholder until the editor exists: the field is left at once as if quit.
-void editField(App& app, int, int, int, int, int&, int&, int) { app.state.resultCode = 0; }
+namespace {
+
+// One call of the editor: the field, its command bar and the command that F10 runs.
+class EntryEditor {
+  public:
+    EntryEditor(App& app, const FieldArea& area, int& row, int& col)
+        : app_(app), field_(app, area, row, col), area_(area) {}
+
+    void run();
+
+  private:
+    enum class Step { Stay, Leave };
+    Step onKey(const Key& key);
+    Step onClick(int button);
+    Step quit();
+    Step accept(bool flash);
+    Step importRecords(bool flash);
+    Step printSheet(bool flash);
+    Step runSelected();
+    Step leaveToNextField();
+    // After a switch or focus change: the bar's state again, with the cursor.
+    void refreshBar();
+
+    App& app_;
+    FieldEditor field_;
+    FieldArea area_;
+    int selectedAction_ = bar::Accept;
+};
+
+void EntryEditor::run() {
+    Kit& k = app_.kit;
+    buildCommandBar(app_, selectedAction_);
+    field_.drawCursor();
+    for (;;) {
+        try {
+            k.GtMouseShow();
+            Step step = Step::Stay;
+            if (k.GtMouseState(1) == 1) step = onClick(k.GtButtonAtMouse());
+            if (step == Step::Stay) {
+                if (auto key = k.readKey()) step = onKey(*key);
+            }
+            if (step == Step::Leave) break;
+        } catch (const DosError& e) {
+            // A failed print-out or import: the message, then the key loop again.
+            if (resumePoint(app_.state.errorContext) != ResumeAt::Editor) throw;
+            errorHandler(app_, e.number());
+            field_.drawCursor();
+        }
+    }
+    app_.state.errorContext = 0;
+    clearInsertIndicator(app_);
+}
+
+EntryEditor::Step EntryEditor::onClick(int button) {
+    RunState& s = app_.state;
+    switch (button) {
+        case bar::Quit:
+            return quit();
+        case bar::Accept:
+            return accept(true);
+        case bar::Import:
+            return importRecords(true);
+        case bar::Print:
+            return printSheet(true);
+        case bar::AzCheckOn:
+            s.azCheck = 1;
+            break;
+        case bar::AzCheckOff:
+            s.azCheck = 0;
+            break;
+        case bar::LastwordOn:
+            s.lastword = 1;
+            break;
+        case bar::LastwordOff:
+            s.lastword = 0;
+            break;
+        default:
+            return Step::Stay;  // labels, status and the field itself
+    }
+    refreshBar();
+    return Step::Stay;
+}
+
+EntryEditor::Step EntryEditor::onKey(const Key& key) {
+    RunState& s = app_.state;
+    if (!key.extended()) {
+        switch (key.ch) {
+            case keys::Backspace:
+                field_.backspace();
+                return Step::Stay;
+            case keys::Tab:
+                return leaveToNextField();
+            case keys::Enter:
+                if (!area_.multiRow()) return leaveToNextField();
+                field_.newLine();
+                return Step::Stay;
+            case keys::Esc:
+                return quit();
+            default:
+                field_.typeCharacter(key.ch);
+                return Step::Stay;
+        }
+    }
+    switch (key.scan) {
+        case keys::AltU:
+            return accept(true);
+        case keys::F7:
+            drawButtonNormal(app_, s.switchFocus);
+            s.switchFocus =
+                s.switchFocus == bar::AzCheckLabel ? bar::LastwordLabel : bar::AzCheckLabel;
+            refreshBar();
+            return Step::Stay;
+        case keys::F8:
+            if (s.switchFocus == bar::AzCheckLabel)
+                s.azCheck = s.azCheck ? 0 : 1;
+            else
+                s.lastword = s.lastword ? 0 : 1;
+            refreshBar();
+            return Step::Stay;
+        case keys::F9:
+            drawButtonNormal(app_, selectedAction_);
+            selectedAction_ = selectedAction_ == bar::Accept   ? bar::Import
+                              : selectedAction_ == bar::Import ? bar::Print
+                                                               : bar::Accept;
+            refreshBar();
+            return Step::Stay;
+        case keys::F10:
+            return runSelected();
+        case keys::Ins:
+            field_.toggleInsertMode();
+            showInsertMode(app_, field_.insertMode());
+            return Step::Stay;
+        case keys::Del:
+            field_.deleteAtCursor();
+            return Step::Stay;
+        default:
+            field_.cursorKey(key.scan);
+            return Step::Stay;
+    }
+}
+
+void EntryEditor::refreshBar() {
+    app_.kit.GtMouseHide();
+    field_.eraseCursor();
+    redrawBarState(app_, selectedAction_);
+    field_.drawCursor();
+}
+
+EntryEditor::Step EntryEditor::quit() {
+    field_.eraseCursor();
+    FlashButton(app_, bar::Quit, commandCaption(bar::Quit));
+    removeCommandBar(app_);
+    app_.state.resultCode = 0;
+    return Step::Leave;
+}
+
+EntryEditor::Step EntryEditor::accept(bool flash) {
+    field_.eraseCursor();
+    if (flash) FlashButton(app_, bar::Accept, commandCaption(bar::Accept));
+    removeCommandBar(app_);
+    app_.state.resultCode = 1;
+    app_.state.changeMode = 0;
+    return Step::Leave;
+}
+
+EntryEditor::Step EntryEditor::leaveToNextField() {
+    field_.eraseCursor();
+    app_.state.resultCode = 2;
+    return Step::Leave;
+}
+
+EntryEditor::Step EntryEditor::importRecords(bool flash) {
+    field_.eraseCursor();
+    if (flash) FlashButton(app_, bar::Import, commandCaption(bar::Import));
+    app_.state.errorContext = 4;
+    if (app_.state.changeMode == 1)
+        MessageBox(app_, 200, 100, "Funktion nur bei", "Datenneueingabe", "ausführbar."_cp);
+    // Outside change mode the import dialog opens here once the import exists.
+    field_.drawCursor();
+    return Step::Stay;
+}
+
+EntryEditor::Step EntryEditor::printSheet(bool flash) {
+    field_.eraseCursor();
+    if (flash) FlashButton(app_, bar::Print, commandCaption(bar::Print, true));
+    app_.kit.GtMouseHide();
+    app_.state.errorContext = 5;
+    printRecordSheet(app_, SheetVariant::Editor);
+    app_.kit.GtMouseShow();
+    field_.drawCursor();
+    return Step::Stay;
+}
+
+EntryEditor::Step EntryEditor::runSelected() {
+    field_.eraseCursor();
+    switch (selectedAction_) {
+        case bar::Import:
+            return importRecords(false);
+        case bar::Print:
+            return printSheet(false);
+        default:
+            return accept(false);
+    }
+}
+
+}  // namespace
+
+void editField(App& app, int lastRow, int firstRow, int lastCol, int firstCol, int& cursorRow,
+               int& cursorCol, int colour) {
+    EntryEditor editor(app, FieldArea{lastRow, firstRow, lastCol, firstCol, colour}, cursorRow,
+                       cursorCol);
+    editor.run();
+}

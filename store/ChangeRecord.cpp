@@ -1,0 +1,26 @@
+#include "app/App.h"
+#include "app/Dialogs.h"
+#include "platform/Cp437.h"
+#include "platform/TextFormat.h"
+#include "store/RecordForm.h"
+#include "store/SaveRecords.h"
+
+void changeDatensatz(App& app) {
+    Kit& k = app.kit;
+    RecordStore& store = app.store;
+    k.printCells(24, 20,
+                 "Ändere"_cp + numText(store.currentRecNo) + ". Satz in " +
+                     store.table.caption(app.state.workRubrik),
+                 0, 7);
+    readRecordForm(app);
+    store.writeDatensatz(store.current, store.currentRecNo);
+    // The record is on the disk before the form shows it as changed.
+    store.current.a.sync();
+    store.current.g.sync();
+    store.current.s.sync();
+    store.current.t.sync();
+    clearRecordArea(app);
+    drawFormLabels(app);
+    showDatensatz(app);
+    clearStatusArea(app);
+}

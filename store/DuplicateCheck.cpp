@@ -1,0 +1,157 @@
+#include "store/DuplicateCheck.h"
+
+#include "app/App.h"
+#include "app/Dialogs.h"
+#include "platform/Cp437.h"
+#include "platform/TextFormat.h"
+#include "store/DialogPanel.h"
+#include "store/RecordForm.h"
+#include "store/SaveRecords.h"
+
+namespace {
+
+constexpr int kCancel = 97, kShow = 98, kOk = 99;
+
+unsigned char upperCase(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+    switch (c) {
+        case 0x84:
+            return 0x8E;  // ä
+        case 0x94:
+            return 0x99;  // ö
+        case 0x81:
+            return 0x9A;  // ü
+        case 0x82:
+            return 0x90;  // é
+        case 0xA4:
+            return 0xA5;  // ñ
+        case 0x86:
+            return 0x8F;  // å
+        case 0x87:
+            return 0x80;  // ç
+        default:
+            return c;
+    }
+}
+
+std::string withoutBlanks(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\0') out.push_back(c);
+    return out;
+}
+
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (c == '\0') c = ' ';
+    return text;
+}
+
+// A dialog window over the form: its buttons go and the screen under it comes back.
+void closeWindow(App& app, int savedLevel) {
+    DisableButtons(app, kCancel, kOk);
+    app.kit.GtMouseHide();
+    app.kit.GtRestoreAllAreas(savedLevel);
+}
+
+enum class Answer { Continue, Cancel };
+
+// The stored record in full over the form, with its Rubrik and number at the foot.
+Answer showStoredRecord(App& app, const Datensatz& d, int rubrik, int64_t recNo) {
+    Kit& k = app.kit;
+    int level = k.savedAreaCount();
+    k.GtMouseHide();
+    k.GtSaveArea(5, 60, 639, 265);
+    drawPanel(app, 5, 60, 639, 265, 1, 0);
+    k.GtText(67, 12, 15, 3, 8, "Aktenzeichen: " + printable(d.aktenzeichen));
+    k.GtText(77, 12, 15, 3, 8, "Gericht     : " + printable(d.gericht));
+    k.GtText(87, 12, 15, 3, 8, "Stichwort   : " + printable(d.stichwort));
+    for (int line = 0; line < Datensatz::Lines; ++line)
+        k.GtText(101 + 9 * line, 10, 14, 3, 8, printable(d.text[line]));
+    k.GtText(246, 12, 11, 3, 8,
+             "Aus: " + app.store.table.caption(rubrik) +
+                 "  Satz-Nr.:" + numText(static_cast<double>(recNo)));
+    defineCommand(app, 470, 240, 545, 258, kShow, "CANCEL");
+    defineCommand(app, 555, 240, 630, 258, kOk, "OK");
+    k.GtMouseShow();
+    int choice = waitForButton(app, {kShow, kOk}, [](unsigned char c) {
+        return c == keys::Esc ? kShow : c == ' ' ? kOk : 0;
+    });
+    FlashButton(app, choice, choice == kOk ? "OK" : "CANCEL");
+    closeWindow(app, level);
+    return choice == kOk ? Answer::Continue : Answer::Cancel;
+}
+
+// One hit: the small dialog, and on "Zeigen" the stored record.
+Answer reportHit(App& app, RubrikFileSet& set, int rubrik, int64_t recNo) {
+    Kit& k = app.kit;
+    k.beep();
+    int level = k.savedAreaCount();
+    k.GtMouseHide();
+    k.GtSaveArea(190, 100, 440, 210);
+    drawPanel(app, 200, 100, 440, 200, 7, 10);
+    // The yellow heading stands on a dark band; the grey face would swallow it.
+    k.fillBox(204, 104, 436, 121, 1);
+    k.GtText(106, 232, 14, 2, 14, "AKTENZEICHEN VORHANDEN");
+    k.GtText(131, 214, 1, 3, 8, "in: " + app.store.table.caption(rubrik));
+    k.GtText(146, 214, 1, 3, 8, "Datensatznr.:" + numText(static_cast<double>(recNo)));
+    defineCommand(app, 210, 170, 280, 190, kCancel, "Cancel");
+    defineCommand(app, 290, 170, 350, 190, kOk, "OK");
+    defineCommand(app, 360, 170, 430, 190, kShow, "Zeigen");
+    k.GtMouseShow();
+    int choice = waitForButton(app, {kCancel, kShow, kOk}, [](unsigned char c) {
+        return c == keys::Esc ? kCancel : c == ' ' ? kOk : (c == 'z' || c == 'Z') ? kShow : 0;
+    });
+    static const char* captions[] = {"Cancel", "Zeigen", "OK"};
+    FlashButton(app, choice, captions[choice - kCancel]);
+    if (choice != kShow) {
+        closeWindow(app, level);
+        return choice == kOk ? Answer::Continue : Answer::Cancel;
+    }
+    Datensatz stored;
+    stored.aktenzeichen = set.a.read(recNo);
+    stored.gericht = set.g.read(recNo);
+    stored.stichwort = set.s.read(recNo);
+    stored.setTextRecord(set.t.read(recNo));
+    closeWindow(app, level);
+    return showStoredRecord(app, stored, rubrik, recNo);
+}
+
+}  // namespace
+
+std::string compareKey(const std::string& aktenzeichen) {
+    std::string key = withoutBlanks(aktenzeichen);
+    for (char& c : key) c = static_cast<char>(upperCase(static_cast<unsigned char>(c)));
+    return key;
+}
+
+void checkAktenzeichen(App& app) {
+    Kit& k = app.kit;
+    RecordStore& store = app.store;
+    std::string typed;
+    for (int col = form::FieldFirstCol; col <= form::FieldLastCol; ++col)
+        typed.push_back(static_cast<char>(k.readCell(4, col)));
+    typed = withoutBlanks(typed);
+    if (!typed.empty()) {
+        clearStatusArea(app);
+        k.printCells(23, 20, "Prüfe vorhandenes Aktenzeichen"_cp, 0, 7);
+        k.printCells(24, 20, typed, 0, 7);
+        std::string key = compareKey(typed);
+        bool cancelled = false;
+        for (int r = 1; r <= RubrikTable::Rubriken && !cancelled; ++r) {
+            if (app.dos.testReadable(store.table.fileName(store.dataDir, r, 'A')) != 0) continue;
+            store.openRubrikAt(store.dataDir, r);
+            int64_t count = RecordStore::roundRecNo(store.second.a.recordCount());
+            for (int64_t n = 1; n <= count && !cancelled; ++n) {
+                if (compareKey(store.second.a.read(n)) != key) continue;
+                if (reportHit(app, store.second, r, n) == Answer::Cancel) {
+                    app.state.dupCancelled = kCancel;
+                    cancelled = true;
+                }
+            }
+            store.closeRubrik(store.second);
+        }
+    }
+    store.closeRubrik(store.second);
+    clearStatusArea(app);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The Rubrik picker of saving: ten buttons with the Rubrik names and "ABBRUCH" at the right of
+// the form, worked with the cursor keys and Enter, Esc, or the mouse.
+
+class App;
+
+// The chosen Rubrik 1-10, or 0 for "ABBRUCH". The picker's buttons stay defined and its saved
+// area on the stack; the caller disables and restores them when it is done.
+int chooseRubrik(App& app);

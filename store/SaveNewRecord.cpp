@@ -1,0 +1,29 @@
+#include "app/App.h"
+#include "app/Dialogs.h"
+#include "platform/Cp437.h"
+#include "store/RecordForm.h"
+#include "store/RubrikPicker.h"
+#include "store/SaveRecords.h"
+
+Next saveNewDatensatz(App& app) {
+    Kit& k = app.kit;
+    k.printCells(23, 20, "Lese Daten", 0, 7);
+    readRecordForm(app);
+    k.printCells(23, 31, "...ok", 0, 7);
+
+    k.printCells(24, 20, "Ihre Dateiauswahl", 0, 7);
+    int level = k.savedAreaCount();
+    int rubrik = chooseRubrik(app);
+    if (rubrik != 0) {
+        k.printCells(24, 38, "...ok", 0, 7);
+        k.printCells(25, 20, "Daten werden gespeichert", 0, 7);
+        // Appends in step to all four files and flushes them; a failed write leaves none grown.
+        app.store.appendNewDatensatz(rubrik);
+    }
+    // "ABBRUCH" discards what was typed: the next record starts on an empty form.
+    DisableButtons(app, 0, 12);
+    k.GtMouseHide();
+    k.GtRestoreAllAreas(level);
+    clearStatusArea(app);
+    return Next::EnterRubrikB;
+}
