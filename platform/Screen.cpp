@@ -172,7 +172,9 @@ unsigned char Screen::readCell(int row, int col) const {
         for (int x = 0; x < CellW; ++x)
             if (at(x0 + x, y0 + y) != 0) p[y] |= static_cast<unsigned char>(0x80 >> x);
     const auto& table = glyphTable();
-    if (auto it = table.find(p); it != table.end()) return it->second;
+    // A full pattern with more than one colour is text on a coloured ground, not a block.
+    if (auto it = table.find(p); it != table.end() && (it->second != 219 || cellIsFlat(row, col)))
+        return it->second;
     // Text on a coloured ground (the status area, the cursor): the glyph is the pattern of the
     // one colour that forms a known glyph.
     uint8_t tried[CellW * CellH];

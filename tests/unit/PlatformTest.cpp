@@ -1,0 +1,124 @@
+// The platform layer: code page 437, the cell read-back, PCX pictures, record files and errors.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "Play.h"
+#include "platform/Cp437.h"
+#include "platform/Dos.h"
+#include "platform/DosError.h"
+#include "platform/Faults.h"
+#include "platform/Pcx.h"
+#include "platform/Screen.h"
+
+TEST(Cp437, EveryCodeRoundTripsThroughUtf8) {
+    for (int c = 1; c < 256; ++c) {
+        std::string one(1, static_cast<char>(c));
+        EXPECT_EQ(cp437::fromUtf8(cp437::toUtf8(one)), one) << c;
+    }
+    EXPECT_EQ("äöüßÄÖÜ§"_cp, std::string("\x84\x94\x81\xE1\x8E\x99\x9A\x15"));
+    EXPECT_EQ(cp437::fromUtf8("€"), "?");  // no CP437 form
+}
+
+TEST(Screen, EveryCodeReadsBackAsItselfOnAnyGround) {
+    Screen s;
+    struct Colours {
+        int fg, bg;
+    } colours[] = {{14, 0}, {15, 0}, {0, 7}, {1, 7}, {15, 2}};
+    for (const Colours& c : colours) {
+        for (int code = 1; code < 256; ++code) {
+            s.drawGlyph(8, 14, static_cast<unsigned char>(code), c.fg, c.bg);
+            unsigned char expect = code == 32 || code == 255 ? 0 : static_cast<unsigned char>(code);
+            // On a coloured ground only text is read back (status lines): a symbol and its
+            // inverse look the same there (grey bullet on black = black on grey inverse bullet).
+            if (c.bg != 0 && (code <= 32 || code > 175 || code == 127)) continue;
+            EXPECT_EQ(s.readCell(2, 2), expect)
+                << "code " << code << " fg " << c.fg << " bg " << c.bg;
+        }
+    }
+    s.fillRect(0, 0, 639, 349, 0);
+    EXPECT_EQ(s.readCell(1, 1), 0);
+}
+
+TEST(Pcx, SixteenColourPictureRoundTrips) {
+    std::array<Rgb, 256> palette{};
+    palette[3] = {1, 2, 3};
+    std::vector<uint8_t> pixels(37 * 5);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i % 16);
+    auto img = decodePcx(encodePcx16(37, 5, pixels, palette));
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 37);
+    EXPECT_EQ(img->height, 5);
+    EXPECT_EQ(img->pixels, pixels);
+    EXPECT_EQ(img->palette[3].b, 3);
+}
+
+TEST(Pcx, BrokenFilesAreRefused) {
+    std::array<Rgb, 256> palette{};
+    std::string good = encodePcx16(16, 16, std::vector<uint8_t>(256, 5), palette);
+    EXPECT_FALSE(decodePcx("not a picture"));
+    EXPECT_FALSE(decodePcx(good.substr(0, 130)));  // truncated data
+    std::string huge = good;
+    huge[8] = huge[9] = '\xFF';  // 65536 pixels wide
+    EXPECT_FALSE(decodePcx(huge));
+}
+
+TEST(RecordFile, ReadsPastTheEndAsZerosAndPadsWrites) {
+    DataDir d;
+    RecordFile f;
+    f.open((d.path() / "x.jxd").string(), 60);
+    EXPECT_EQ(f.recordCount(), 0);
+    f.write(2, "AZ");
+    EXPECT_EQ(f.sizeBytes(), 120);
+    EXPECT_EQ(f.read(2), "AZ" + std::string(58, ' '));
+    EXPECT_EQ(f.read(1), std::string(60, '\0'));  // the hole
+    EXPECT_EQ(f.read(5), std::string(60, '\0'));  // beyond the end
+    f.write(1, std::string(70, 'y'));             // cut to the record length
+    EXPECT_EQ(f.sizeBytes(), 120);
+}
+
+TEST(Dos, ErrnoBecomesTheDosNumber) {
+    struct Case {
+        int err;
+        bool pathMissing;
+        int number;
+    } cases[] = {{ENOENT, false, 53},       {ENOENT, true, 76},  {EACCES, false, 70},
+                 {EROFS, false, 70},        {ENOSPC, false, 61}, {EIO, false, 57},
+                 {ENAMETOOLONG, false, 64}, {ENOMEM, false, 7}};
+    for (const Case& c : cases)
+        EXPECT_EQ(dosErrorFromErrno(c.err, c.pathMissing), c.number) << c.err;
+
+    DataDir d;
+    Dos dos;
+    EXPECT_EQ(dos.testReadable((d.path() / "none").string()), 53);
+    EXPECT_EQ(dos.testReadable((d.path() / "no" / "none").string()), 76);
+    EXPECT_EQ(dos.testCreatable((d.path() / "new").string()), 0);
+    EXPECT_FALSE(std::filesystem::exists(d.path() / "new"));
+}
+
+TEST(Dos, InjectedFaultsFailTheChosenOperation) {
+    DataDir d;
+    Dos dos;
+    std::string path = (d.path() / "t.dat").string();
+    Faults::instance().clear();
+    Faults::instance().add({FaultOp::Write, ENOSPC, 2, false, "t.dat"});
+    RecordFile f;
+    f.open(path, 10);
+    f.write(1, "first");
+    try {
+        f.write(2, "second");
+        FAIL() << "the second write must fail";
+    } catch (const DosError& e) {
+        EXPECT_EQ(e.number(), 61);
+    }
+    f.write(2, "third");  // the fault fired once
+    Faults::instance().clear();
+    // A replaced file stays as it was when the new content cannot be written.
+    dos.writeFileReplacing(path, "old");
+    Faults::instance().add({FaultOp::Write, ENOSPC, 1, false, ""});
+    EXPECT_THROW(dos.writeFileReplacing(path, "new"), DosError);
+    Faults::instance().clear();
+    EXPECT_EQ(dos.readFile(path), "old");
+}
