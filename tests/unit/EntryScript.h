@@ -1,0 +1,57 @@
+#pragma once
+// Helpers for the tests of new-data entry: the way into the editor, the record bytes a form
+// gives, and reading the editor's cursor status and the cell rows of a field.
+
+#include <string>
+
+#include "Play.h"
+
+// From a fresh start to the cursor in the empty Aktenzeichen field of "Neue Daten eingeben".
+inline std::string toNewData() {
+    return std::string(kToMainMenu) + "key n\n";
+}
+
+// A field as the form stores it: CP437 of the UTF-8 text, every blank a byte 0, padded with
+// bytes 0 to the width.
+inline std::string formBytes(const std::string& utf8, size_t width) {
+    std::string s = cp(utf8);
+    for (char& c : s)
+        if (c == ' ') c = '\0';
+    s.resize(width, '\0');
+    return s;
+}
+
+// The columns [firstCol, lastCol] of a row of a cell dump (ASCII contents only).
+inline std::string cellsOf(const PlayResult& r, const std::string& dump, int row, int firstCol,
+                           int lastCol) {
+    return r.cellRow(dump, row).substr(firstCol - 1, lastCol - firstCol + 1);
+}
+inline std::string textRow(const PlayResult& r, const std::string& dump, int row) {
+    return cellsOf(r, dump, row, 2, 79);
+}
+inline std::string fieldRow(const PlayResult& r, const std::string& dump, int row) {
+    return cellsOf(r, dump, row, 16, 75);
+}
+
+// The last caption the trace shows for a button, e.g. "Zeile: 4" for button 1.
+inline std::string lastCaption(const std::string& trace, int button) {
+    std::string tag = "caption " + std::to_string(button) + " \"";
+    size_t at = trace.rfind(tag);
+    if (at == std::string::npos) return {};
+    size_t start = at + tag.size();
+    return trace.substr(start, trace.find("\"\n", start) - start);
+}
+
+inline int countOf(const std::string& haystack, const std::string& needle) {
+    int n = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + needle.size()))
+        ++n;
+    return n;
+}
+
+// Text padded with blanks to a width.
+inline std::string padded(std::string s, size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
