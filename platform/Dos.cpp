@@ -41,6 +41,7 @@ std::string os(const std::string& cp437Path) { return cp437::toFileName(cp437Pat
 }  // namespace
 
 int dosErrorFromErrno(int err, bool pathMissing) {
+    if (err < 0) return -err;  // an injected fault that names the DOS number itself
     switch (err) {
         case ENOENT: return pathMissing ? 76 : 53;
         case ENOTDIR: return 76;

@@ -27,5 +27,6 @@ public:
 };
 
 // The DOS error number for a POSIX errno value. `pathMissing` tells whether the directory of the
-// path does not exist, which DOS reports as "path not found".
+// path does not exist, which DOS reports as "path not found". A negative value -N (an injected
+// fault) is DOS error N itself.
 int dosErrorFromErrno(int err, bool pathMissing = false);

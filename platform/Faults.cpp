@@ -42,7 +42,10 @@ int Faults::parseErrno(const std::string& name) {
         {"EINVAL", EINVAL}, {"ENOMEM", ENOMEM},   {"EBUSY", EBUSY},   {"ENXIO", ENXIO},
         {"ENAMETOOLONG", ENAMETOOLONG}};
     if (auto it = names.find(name); it != names.end()) return it->second;
+    bool dos = name.rfind("dos:", 0) == 0;
+    std::string digits = dos ? name.substr(4) : name;
     char* end = nullptr;
-    long v = std::strtol(name.c_str(), &end, 10);
-    return (end && *end == 0 && v > 0) ? static_cast<int>(v) : 0;
+    long v = std::strtol(digits.c_str(), &end, 10);
+    if (digits.empty() || !end || *end != 0 || v <= 0 || v > 32767) return 0;
+    return dos ? -static_cast<int>(v) : static_cast<int>(v);
 }

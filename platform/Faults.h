@@ -9,7 +9,7 @@ enum class FaultOp { Open, Read, Write, Sync, Truncate, Remove, Create, Print, A
 
 struct Fault {
     FaultOp op;
-    int err;                // errno to fail with
+    int err;                // errno to fail with; a negative value -N is DOS error N itself
     int nth = 1;            // fail the nth matching operation from now (1: the next one)
     bool every = false;     // fail every matching operation from the nth on
     std::string nameMatch;  // only paths containing this (empty: any)
@@ -24,7 +24,8 @@ public:
     int check(FaultOp op, const std::string& path);
     // Parses "write" / "read" / ... into an operation; false if unknown.
     static bool parseOp(const std::string& name, FaultOp& op);
-    // Parses "ENOSPC" / "EIO" / a number into an errno; 0 if unknown.
+    // Parses "ENOSPC" / "EIO" / a number into an errno, and "dos:N" into -N (an error with
+    // no errno of its own, such as 52 or 25); 0 if unknown.
     static int parseErrno(const std::string& name);
 
 private:
