@@ -55,8 +55,12 @@ Next enterRubrik(App& app, Next entry) {
         if (s.currentThema >= 1 && s.currentThema <= 10 && store.rubrikCount[s.currentThema] > 0) {
             s.workRubrik = s.currentThema;
             store.openRubrik(s.workRubrik);
+            // The Rubrik's files are closed however the viewer ends, an error included.
+            struct CloseOnExit {
+                RecordStore& store;
+                ~CloseOnExit() { store.closeRubrik(store.current); }
+            } closeOnExit{store};
             runRecordViewer(app);
-            store.closeRubrik(store.current);
         } else {
             app.kit.pause(500);  // the empty form, for a moment
         }

@@ -2,38 +2,57 @@
 
 #include "app/App.h"
 #include "app/Dialogs.h"
+#include "app/ProgramFiles.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 
 std::pair<std::string, std::string> errorMessage(int number) {
     switch (number) {
-        case 7: return {"OUT OF MEMORY", ""};
-        case 25: return {"Peripherieprobleme", "Hardware-Fehler Drucker?"};
-        case 27: return {"Kein Papier im Drucker,", "nicht eingeschaltet o.a."};
-        case 53: return {"Datei nicht gefunden", ""};
-        case 55: return {"Datei bereits geöffnet"_cp, ""};
-        case 57: return {"Geräte I/O-Fehler"_cp, "z.B. Drucker ??"};
-        case 61: return {"Diskette/Festplatte voll", ""};
-        case 62: return {"Dateiende überschritten"_cp, "Fehler im Datenfile"};
-        case 64: return {"Unzulässiger Dateiname"_cp, ""};
-        case 70: return {"Diskette schreibgeschützt"_cp, ""};
-        case 71: return {"Keine Diskette oder", "Laufwerksklappe offen"};
-        case 72: return {"Spur/Sektor defekt", "auf Diskette oder Platte"};
-        case 75: return {"Datei gegen Zugriff gesperrt", "Keine Diskette vorhanden ??"};
-        case 76: return {"Suchweg existiert nicht bzw.", "Laufwerk nicht ansprechbar"};
-        default: return {"Allgemeiner Fehler", ""};
+        case 7:
+            return {"OUT OF MEMORY", ""};
+        case 25:
+            return {"Peripherieprobleme", "Hardware-Fehler Drucker?"};
+        case 27:
+            return {"Kein Papier im Drucker,", "nicht eingeschaltet o.a."};
+        case 53:
+            return {"Datei nicht gefunden", ""};
+        case 55:
+            return {"Datei bereits geöffnet"_cp, ""};
+        case 57:
+            return {"Geräte I/O-Fehler"_cp, "z.B. Drucker ??"};
+        case 61:
+            return {"Diskette/Festplatte voll", ""};
+        case 62:
+            return {"Dateiende überschritten"_cp, "Fehler im Datenfile"};
+        case 64:
+            return {"Unzulässiger Dateiname"_cp, ""};
+        case 70:
+            return {"Diskette schreibgeschützt"_cp, ""};
+        case 71:
+            return {"Keine Diskette oder", "Laufwerksklappe offen"};
+        case 72:
+            return {"Spur/Sektor defekt", "auf Diskette oder Platte"};
+        case 75:
+            return {"Datei gegen Zugriff gesperrt", "Keine Diskette vorhanden ??"};
+        case 76:
+            return {"Suchweg existiert nicht bzw.", "Laufwerk nicht ansprechbar"};
+        default:
+            return {"Allgemeiner Fehler", ""};
     }
 }
 
 ResumeAt resumePoint(int errorContext) {
     switch (errorContext) {
         case 2:
-        case 7: return ResumeAt::Viewer;
+        case 7:
+            return ResumeAt::Viewer;
         case 4:
         case 5:
         case 6:
-        case 8: return ResumeAt::Editor;
-        default: return ResumeAt::MainScreen;
+        case 8:
+            return ResumeAt::Editor;
+        default:
+            return ResumeAt::MainScreen;
     }
 }
 
@@ -63,33 +82,40 @@ void errorHandler(App& app, int number) {
     switch (app.state.errorContext) {
         case 2:
         case 4:
-        case 5: break;
+        case 5:
+            break;  // the viewer's files stay open: it goes on with them
         case 6:
             DisableButtons(app, 24, 25);
             k.GtMouseHide();
             k.GtRestoreAllAreas(0);
+            // The import dialog is still on the screen over the form, whose cells are the
+            // record the editor saves: its saved background goes back, as for an ASCII import.
+            k.GtCopyBlock(0, 350, 540, 585, 50, 60);
             app.store.closeAll();
             break;
         case 7:
             DisableButtons(app, 24, 25);
             k.GtMouseHide();
-            k.GtCopyBlock(0, 350, 539, 554, 50, 60);
+            k.GtCopyBlock(0, 350, 540, 555, 50, 60);  // the export window's background
+            // The export target; the viewer's own files stay open.
             app.store.closeRubrik(app.store.second);
             break;
         case 8:
             DisableButtons(app, 24, 25);
             k.GtMouseHide();
-            k.GtCopyBlock(0, 350, 539, 584, 50, 60);
+            k.GtCopyBlock(0, 350, 540, 585, 50, 60);  // the import dialog's background
             app.store.closeAll();
             break;
-        case 9: DisableButtons(app, 97, 99); break;
-        default:  // 0 and anything else: back to the main screen
+        case 9:
+            DisableButtons(app, 97, 99);
+            break;  // the help file closed as the viewer unwound
+        default:    // 0, and any context no screen sets: back to the main screen
             try {
                 app.store.dataDir = app.dos.workingDirectory();
             } catch (const DosError&) {
                 // The old dataDir stays.
             }
-            k.GtLoadPicture(0, 0, app.store.dataDir + "judex.pcx", 192);
+            k.GtLoadPicture(0, 0, app.store.dataDir + kTitlePicture, 192);
             app.store.closeAll();
             break;
     }

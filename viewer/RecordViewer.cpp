@@ -1,11 +1,149 @@
 #include "viewer/RecordViewer.h"
 
 #include "app/App.h"
+#include "app/Dialogs.h"
+#include "app/ErrorHandler.h"
+#include "search/SearchEntry.h"
 #include "store/RecordForm.h"
+#include "viewer/PrintSheet.h"
+#include "viewer/ViewerBar.h"
+#include "viewer/ViewerFlow.h"
 
-// Placeholder until the viewer exists: shows the first record for a moment.
-void runRecordViewer(App& app) {
+namespace {
+
+// The buttons, the record currentRecNo and both counters, from the file.
+void startAndRebuild(App& app) {
+    defineViewerButtons(app);
     app.store.readDatensatz(app.store.currentRecNo);
     showDatensatz(app);
-    app.kit.pause(500);
+    app.kit.GtMouseHide();
+    drawViewerCounters(app);
+}
+
+// The record number after a paging command. There is no wrap-around; a Rubrik whose text file
+// is shorter than its count (files out of step after an interrupted write) may have a count
+// below 1, and record numbers start at 1 whatever the count says.
+double pagedRecordNumber(int command, double recNo, double count) {
+    switch (command) {
+        case viewer::First:
+            recNo = 1;
+            break;
+        case viewer::Previous:
+            recNo = recNo - 1 <= 0 ? 1 : recNo - 1;
+            break;
+        case viewer::Next:
+            recNo = recNo + 1 > count ? count : recNo + 1;
+            break;
+        case viewer::Last:
+            recNo = count;
+            break;
+        default:
+            break;
+    }
+    return recNo < 1 ? 1 : recNo;
+}
+
+void page(App& app, int command) {
+    RecordStore& store = app.store;
+    FlashButton(app, command, viewerCaption(command));
+    store.currentRecNo = pagedRecordNumber(command, store.currentRecNo, store.currentCount);
+    clearRecordArea(app);
+    drawFormLabels(app);
+    store.readDatensatz(store.currentRecNo);
+    showDatensatz(app);
+    app.kit.GtMouseHide();
+    drawRecordNumberCounter(app);
+    app.kit.GtMouseShow();
+}
+
+void quit(App& app) {
+    Kit& k = app.kit;
+    FlashButton(app, viewer::Quit, viewerCaption(viewer::Quit));
+    DisableButtons(app, 0, 16);
+    k.GtMouseHide();
+    app.state.errorContext = 0;
+    // Takes the button bar and the counters off the screen.
+    k.fillBox(19, 327, 108, 345, 7);
+    k.fillBox(131, 310, 632, 345, 7);
+    k.fillBox(5, 2, 90, 31, 7);
+}
+
+ViewerStep runCommand(App& app, int command) {
+    RunState& s = app.state;
+    switch (command) {
+        case viewer::Quit:
+            quit(app);
+            return ViewerStep::Quit;
+        case viewer::Print:
+            FlashButton(app, command, viewerCaption(command));
+            s.errorContext = 2;
+            printRecordSheet(app, SheetVariant::Viewer);
+            return ViewerStep::CommandLoop;
+        case viewer::WordSearch:
+        case viewer::Memo:
+            FlashButton(app, command, viewerCaption(command));
+            s.errorContext = 2;
+            s.searchMode = command == viewer::WordSearch ? 0 : 1;
+            runSearchFromViewer(app);
+            return dispatchResult(app);
+        case viewer::Keywords:
+            FlashButton(app, command, viewerCaption(command));
+            runKeywordListFromViewer(app);
+            return dispatchResult(app);
+        case viewer::Export:
+            FlashButton(app, command, viewerCaption(command));
+            // The export dialog keeps this context after it closes, until another command
+            // sets one; it plugs in here when it exists.
+            s.errorContext = 7;
+            return ViewerStep::CommandLoop;
+        case viewer::First:
+        case viewer::Previous:
+        case viewer::Next:
+        case viewer::Last:
+            page(app, command);
+            return ViewerStep::CommandLoop;
+        case viewer::Change:
+            return changeRecord(app);
+        default:
+            return ViewerStep::CommandLoop;  // the counters, or no viewer button
+    }
+}
+
+// Polls until a command leaves the loop. A mouse button that stays down repeats its command on
+// every pass: the loop does not wait for the release.
+ViewerStep commandLoop(App& app) {
+    app.state.changeMode = 0;
+    for (;;) {
+        app.kit.GtMouseShow();
+        PollResult p = pollInput(app);
+        int command = viewer::NoCommand;
+        if (p.mouseDown) {
+            command = p.button;
+        } else if (p.key) {
+            command = viewerCommandForKey(*p.key);
+        }
+        if (command < viewer::Quit || command > viewer::Change) continue;
+        ViewerStep step = runCommand(app, command);
+        if (step != ViewerStep::CommandLoop) return step;
+    }
+}
+
+}  // namespace
+
+void runRecordViewer(App& app) {
+    ViewerStep step = ViewerStep::Rebuild;
+    for (;;) {
+        try {
+            if (step == ViewerStep::Rebuild) startAndRebuild(app);
+            step = commandLoop(app);
+            if (step == ViewerStep::Quit) return;
+        } catch (const DosError& e) {
+            // Errors under the contexts of the viewer's own commands come back here; all
+            // others end the viewer and go on where their context says.
+            if (resumePoint(app.state.errorContext) != ResumeAt::Viewer) throw;
+            errorHandler(app, e.number());
+            if (app.state.errorContext == 7) restoreViewerCounters(app);
+            step = ViewerStep::CommandLoop;
+        }
+    }
 }
