@@ -120,6 +120,18 @@ TEST(StartUp, BrokenProgramFilesReachTheErrorBox) {
     }
 }
 
+TEST(StartUp, TitleFileThatFailsToReadReachesTheErrorBox) {
+    DataDir d;
+    d.write("jxtitel.dat",
+            "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\nH\r\nI\r\nJ\r\n 1 \r\n 1 \r\n 10 \r\n");
+    auto r = play(d, "fault read EIO 1 jxtitel.dat\nkey Enter\nkey Enter\nkey 3\nkey Esc\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(has(r.trace, "\" !!! FEHLER !!! Nr.: 57\""));
+    EXPECT_TRUE(has(r.trace, "caption 1 \"Verkehrsrecht\""));
+    EXPECT_FALSE(has(r.trace, "Thema: Reiserecht"));  // the 3 confirmed the box, nothing else
+    EXPECT_TRUE(r.exists("working.tmp"));
+}
+
 TEST(StartUp, PictureThatIsNoPcxLeavesTheScreenAlone) {
     DataDir d;
     d.write("judex.pcx", "this is not a picture");

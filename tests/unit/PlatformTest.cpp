@@ -55,6 +55,28 @@ TEST(Pcx, SixteenColourPictureRoundTrips) {
     EXPECT_EQ(img->palette[3].b, 3);
 }
 
+TEST(Pcx, TwoHundredFiftySixColourPictureCarriesItsPalette) {
+    // 2 x 1 pixels, indices 200 and 17, run-length coded, then the 769-byte palette block.
+    std::string b(128, '\0');
+    b[0] = 0x0A;
+    b[1] = 5;
+    b[2] = 1;
+    b[3] = 8;
+    b[8] = 1;   // xmax
+    b[65] = 1;  // planes
+    b[66] = 2;  // bytes per line
+    b += std::string("\xC1\xC8\x11", 3);
+    b += '\x0C';
+    std::string pal(768, '\0');
+    pal[200 * 3] = '\x7F';
+    b += pal;
+    auto img = decodePcx(b);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->pixels, (std::vector<uint8_t>{200, 17}));
+    ASSERT_EQ(img->palette.size(), 256u);
+    EXPECT_EQ(img->palette[200].r, 0x7F);
+}
+
 TEST(Pcx, BrokenFilesAreRefused) {
     std::array<Rgb, 256> palette{};
     std::string good = encodePcx16(16, 16, std::vector<uint8_t>(256, 5), palette);
