@@ -42,7 +42,9 @@ void runCases(const std::vector<Case>& cases) {
         };
         size_t width = text ? 78 : 60;
         EXPECT_EQ(rowOf(c.row), padded(c.cells, width));
-        if (c.nextRow) EXPECT_EQ(rowOf(c.nextRow), padded(c.nextCells, width));
+        if (c.nextRow) {
+            EXPECT_EQ(rowOf(c.nextRow), padded(c.nextCells, width));
+        }
         EXPECT_EQ(lastCaption(r.trace, 1), "Zeile: " + c.zeile);
         EXPECT_EQ(lastCaption(r.trace, 2), "Spalte: " + c.spalte);
         EXPECT_EQ(countOf(r.trace, "\nbeep\n"), c.beeps);
