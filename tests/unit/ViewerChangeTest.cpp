@@ -1,0 +1,111 @@
+// "Daten ändern" in the record viewer: the field ring, a change written in place, a change
+// abandoned, and the duplicate check that finds the record's own Aktenzeichen.
+#include <gtest/gtest.h>
+
+#include "ViewerTestSupport.h"
+
+using namespace viewertest;
+
+namespace {
+
+const char* kRubrikFiles[] = {"JXKAAA.jxd", "JXKAAG.jxd", "JXKAAS.jxd", "JXKAAT.jxd"};
+
+// The title file with the built-in titles and AZ-Kontrolle AUS (Lastword AN, focus 10).
+void switchAzCheckOff(const DataDir& d) {
+    d.write("jxtitel.dat",
+            cp("Verkehrsrecht\r\nBank & Versicherung\r\nReiserecht\r\nFamilie & Soziales\r\n"
+               "Mietrecht\r\nHaus & Grundstück\r\nAllgemeinrecht\r\nBeruf & Freizeit\r\n"
+               "Steuerrecht\r\nTips & Notizen\r\n 0 \r\n 1 \r\n 10 \r\n"));
+}
+
+// A field as the form gives it back: every blank a byte 0, padded with bytes 0.
+std::string fromForm(std::string text, size_t width) {
+    for (char& c : text)
+        if (c == ' ') c = '\0';
+    text.resize(width, '\0');
+    return text;
+}
+
+std::string recordOf(const std::string& file, int n, size_t length) {
+    return file.substr((n - 1) * length, length);
+}
+
+}  // namespace
+
+TEST(ViewerChange, SavedChangeKeepsItsNumberAndTouchesNothingElse) {
+    DataDir d;
+    addNumbered(d, 1, 4);
+    switchAzCheckOff(d);
+    std::string before[4];
+    for (int i = 0; i < 4; ++i) before[i] = d.read(kRubrikFiles[i]);
+
+    // Record 2; the ring goes round all four fields back to the Aktenzeichen, which gets an
+    // "X" in front; then "Neu " goes in front of the Gericht and Alt+U accepts.
+    auto r = play(d, toViewer() +
+                         "key Right\nkey d\nkey Tab\nkey Tab\nkey Tab\nkey Tab\ntype X\nkey Tab\n"
+                         "type Neu \nkey Alt+U\ncells saved\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0);
+
+    std::string a = r.file("JXKAAA.jxd"), g = r.file("JXKAAG.jxd");
+    EXPECT_EQ(recordOf(a, 2, 60), fromForm("XAZ 2/95", 60));
+    EXPECT_EQ(recordOf(g, 2, 60), fromForm("Neu Gericht 2", 60));
+    EXPECT_EQ(recordOf(r.file("JXKAAS.jxd"), 2, 60), fromForm("Stichwort 2", 60));
+    std::string text = fromForm("Text 2", 78) + std::string(14 * 78, '\0');
+    EXPECT_EQ(recordOf(r.file("JXKAAT.jxd"), 2, 1170), text);
+
+    // The other records, and the lengths of all four files, are as they were.
+    const size_t lengths[] = {60, 60, 60, 1170};
+    for (int i = 0; i < 4; ++i) {
+        std::string now = r.file(kRubrikFiles[i]);
+        ASSERT_EQ(now.size(), before[i].size()) << kRubrikFiles[i];
+        for (int n : {1, 3, 4})
+            EXPECT_EQ(recordOf(now, n, lengths[i]), recordOf(before[i], n, lengths[i]))
+                << kRubrikFiles[i] << " record " << n;
+    }
+
+    // The viewer shows the changed record under the same number and the same count.
+    EXPECT_EQ(shownAktenzeichen(r, "saved"), "XAZ 2/95");
+    EXPECT_EQ(captions(r.trace, 2, "Akt.:").back(), " 2");
+    EXPECT_EQ(captions(r.trace, 1, "Ges.:").back(), " 4");
+    // Back on the main screen the Rubrik's count is unchanged.
+    EXPECT_NE(after(r.trace, "caption 0 \"Thema: Auswahl\"").find("caption 14 \" 4\""),
+              std::string::npos);
+}
+
+TEST(ViewerChange, QuitInTheEditorShowsTheStoredRecordAndWritesNothing) {
+    DataDir d;
+    addNumbered(d, 1, 3);
+    switchAzCheckOff(d);
+    std::string before[4];
+    for (int i = 0; i < 4; ++i) before[i] = d.read(kRubrikFiles[i]);
+
+    auto r = play(d, toViewer() +
+                         "key Right\nkey d\ntype XYZ\nkey Tab\ntype Anders\ncells editing\n"
+                         "key Esc\ncells back\nkey Right\ncells paged\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(shownAktenzeichen(r, "editing"), "XYZAZ 2/95");
+    EXPECT_EQ(shownAktenzeichen(r, "back"), "AZ 2/95");
+    EXPECT_EQ(r.cellRow("back", 5).substr(15, 9), "Gericht 2");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.file(kRubrikFiles[i]), before[i]) << kRubrikFiles[i];
+    // The viewer's bar is back and works.
+    EXPECT_EQ(shownAktenzeichen(r, "paged"), "AZ 3/95");
+}
+
+TEST(ViewerChange, DuplicateCheckReportsTheRecordsOwnAktenzeichen) {
+    DataDir d;
+    addNumbered(d, 1, 3);
+    std::string before = d.read("JXKAAA.jxd");
+    // Leaving the unchanged Aktenzeichen finds record 2 itself. Cancel goes back to the
+    // Aktenzeichen, so leaving it again asks again; OK goes on to the Gericht field.
+    auto r = play(d, toViewer() +
+                         "key Right\nkey d\nkey Tab\ncells first\nkey Esc\nkey Tab\nkey Space\n"
+                         "cells gericht\nkey Esc\ncells back\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(count(r.trace, "\"AKTENZEICHEN VORHANDEN\""), 2u);
+    EXPECT_EQ(count(r.trace, "\"in: Verkehrsrecht\""), 2u);
+    EXPECT_EQ(count(r.trace, "\"Datensatznr.: 2\""), 2u);
+    // After OK the editor is on the Gericht field: row status "Zeile: 2".
+    EXPECT_NE(after(r.trace, "\"Datensatznr.: 2\"").find("\"Zeile: 2\""), std::string::npos);
+    EXPECT_EQ(shownAktenzeichen(r, "back"), "AZ 2/95");
+    EXPECT_EQ(r.file("JXKAAA.jxd"), before);
+}
