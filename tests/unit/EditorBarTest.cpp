@@ -1,0 +1,127 @@
+// The command bar of the entry editor: its buttons, the switches with F7/F8 and the mouse, the
+// selected command with F9/F10, and the commands that leave the editor or stay in it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "EntryScript.h"
+
+namespace {
+
+// A text row whose last word ends in the last column: with the word carry the word moves to
+// the next row.
+const std::string kCarryTest =
+    "key Tab\nkey Tab\nkey Tab\ntype " + std::string(70, 'x') + " abcdefg\n";
+
+// The button numbers in the order the trace defines them, from `from` on.
+std::vector<int> definedButtons(const std::string& trace, size_t from) {
+    std::vector<int> out;
+    std::istringstream in(trace.substr(from));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("button ", 0) == 0) out.push_back(std::stoi(line.substr(7)));
+    return out;
+}
+
+bool flashed(const std::string& trace, int button, const std::string& caption) {
+    std::string line = "caption " + std::to_string(button) + " \"" + caption + "\"\n";
+    return trace.find(line + line) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(EditorBar, BuiltInItsOrderWithItsCaptions) {
+    DataDir d;
+    auto r = play(d, toNewData());
+    size_t from = r.trace.find("\"Thema: Neue Daten\"");
+    ASSERT_NE(from, std::string::npos);
+    std::vector<int> expected = {15, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(definedButtons(r.trace, from), expected);
+    for (const char* caption :
+         {"caption 15 \"INSERT = ein\"", "caption 3 \"QUIT Edit\"",
+          "caption 4 \"Daten übernehmen\"", "caption 7 \"AZ-Kontrolle\"", "caption 10 \"Lastword\"",
+          "caption 11 \"Import\"", "caption 12 \"Blatt Drucken\"", "caption 5 \"AN\"",
+          "caption 6 \"AUS\"", "caption 1 \"Zeile: 1\"", "caption 2 \"Spalte: 15\""})
+        EXPECT_NE(r.trace.find(caption, from), std::string::npos) << caption;
+    // Ins flips the indicator.
+    auto ins = play(d, toNewData() + "key Ins\n");
+    EXPECT_EQ(lastCaption(ins.trace, 15), "INSERT = aus");
+}
+
+TEST(EditorBar, SwitchesByKeyAndMouse) {
+    struct Case {
+        const char* name;
+        std::string keys;  // in the Aktenzeichen field
+        bool azCheck, lastword;
+    } cases[] = {
+        {"defaults", "", true, true},
+        {"F8 flips Lastword", "key F8\n", true, false},
+        {"a second F8 flips it back", "key F8\nkey F8\n", true, true},
+        {"after F7, F8 flips AZ-Kontrolle", "key F7\nkey F8\n", false, true},
+        {"F7 twice: F8 is on Lastword again", "key F7\nkey F7\nkey F8\n", true, false},
+        {"click Lastword AUS", "click 479 336\n", true, false},
+        {"click Lastword AUS, then AN", "click 479 336\nclick 415 336\n", true, true},
+        {"click AZ-Kontrolle AN when it is on", "click 543 336\n", true, true},
+        {"click AZ-Kontrolle AUS", "click 607 336\n", false, true},
+        {"clicks on the labels do nothing", "click 447 317\nclick 575 317\n", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir d;
+        auto r = play(d, toNewData() + c.keys + "type A\n" + kCarryTest + "cells end\n");
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.trace.find("Prüfe vorhandenes") != std::string::npos, c.azCheck);
+        EXPECT_EQ(textRow(r, "end", 8), padded(c.lastword ? "abcdefg" : "", 78));
+    }
+}
+
+TEST(EditorBar, Commands) {
+    enum Outcome { Picker, MainScreen, Printed, Stays };
+    struct Case {
+        const char* name;
+        std::string keys;
+        Outcome outcome;
+        int flashButton;  // the button flashed, 0 for none
+    } cases[] = {
+        {"Alt+U accepts", "key Alt+U\n", Picker, 4},
+        {"a click accepts", "click 250 317\n", Picker, 4},
+        {"F9 three times, F10 accepts without a flash", "key F9\nkey F9\nkey F9\nkey F10\n", Picker,
+         0},
+        {"F10 accepts at once", "key F10\n", Picker, 0},
+        {"F9 twice, F10 prints without a flash", "key F9\nkey F9\nkey F10\n", Printed, 0},
+        {"a click prints", "click 300 336\n", Printed, 12},
+        {"F9, F10 is the import", "key F9\nkey F10\n", Stays, 0},
+        {"a click on Import", "click 185 336\n", Stays, 11},
+        {"a click quits", "click 63 336\n", MainScreen, 3},
+        {"Esc quits", "key Esc\n", MainScreen, 3},
+        {"a click on the status does nothing", "click 40 10\n", Stays, 0},
+    };
+    const std::string kPicker = "button 11 420 299 600 319 0";
+    const std::string kMainMenu = "button 11 340 240 520 260 14";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir d;
+        auto r = play(d, toNewData() + c.keys + "type Q\ncells end\n");
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.trace.find(kPicker) != std::string::npos, c.outcome == Picker);
+        EXPECT_EQ(countOf(r.trace, kMainMenu), c.outcome == MainScreen ? 2 : 1);
+        EXPECT_EQ(r.printed.empty(), c.outcome != Printed);
+        if (c.outcome == Printed || c.outcome == Stays) {
+            EXPECT_EQ(fieldRow(r, "end", 4), padded("Q", 60));
+        }
+        EXPECT_EQ(flashed(r.trace, 3, "QUIT Edit"), c.flashButton == 3);
+        EXPECT_EQ(flashed(r.trace, 4, "Daten übernehmen"), c.flashButton == 4);
+        EXPECT_EQ(flashed(r.trace, 11, "Import"), c.flashButton == 11);
+        EXPECT_EQ(flashed(r.trace, 12, "Blatt Drucken"), c.flashButton == 12);
+    }
+}
+
+TEST(EditorBar, PrintButtonCaptionAfterTheBarIsBuilt) {
+    DataDir d;
+    // Selected, then passed on: both redraws say "Blatt drucken".
+    auto r = play(d, toNewData() + "key F9\nkey F9\n");
+    EXPECT_EQ(lastCaption(r.trace, 12), "Blatt drucken");
+    auto away = play(d, toNewData() + "key F9\nkey F9\nkey F9\n");
+    EXPECT_EQ(lastCaption(away.trace, 12), "Blatt drucken");
+    EXPECT_EQ(lastCaption(away.trace, 4), "Daten übernehmen");
+}
