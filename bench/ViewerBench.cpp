@@ -1,0 +1,71 @@
+// Opening a Rubrik in the record viewer and paging to its last record, for Rubriken of a few
+// and of many records: the time must not grow with the size of the Rubrik.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/App.h"
+#include "platform/Printer.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A data directory whose Rubrik 1 holds `records` records.
+fs::path makeDataDir(int records) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("judex-bench-" + std::to_string(::getpid()) + "-" + std::to_string(records));
+    fs::create_directories(dir);
+    const std::pair<char, int> files[] = {{'A', 60}, {'G', 60}, {'S', 60}, {'T', 1170}};
+    for (auto [letter, length] : files) {
+        std::ofstream out(dir / (std::string("JXKAA") + letter + ".jxd"), std::ios::binary);
+        std::string record(length, ' ');
+        for (int n = 1; n <= records; ++n) {
+            std::string az = "AZ " + std::to_string(n) + "/95";
+            record.replace(0, az.size(), az);
+            out << record;
+        }
+    }
+    return dir;
+}
+
+// The whole run: start-up, the main menu, Rubrik 1, then `paging` (script lines).
+void runViewer(benchmark::State& state, const std::string& paging) {
+    int records = static_cast<int>(state.range(0));
+    fs::path dir = makeDataDir(records);
+    fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    std::string script = "key Enter\nkey Enter\nkey 1\n" + paging;
+    for (auto _ : state) {
+        VirtualClock clock;
+        HeadlessBackend backend(parseScript(script), {(dir / "out").string(), "", true}, clock);
+        FilePrinter printer((dir / "printer.txt").string());
+        benchmark::DoNotOptimize(runJudex(backend, printer));
+    }
+    fs::current_path(cwd);
+    fs::remove_all(dir);
+    state.counters["records"] = records;
+}
+
+// Open the Rubrik and jump to its last record.
+void OpenAndEnd(benchmark::State& state) {
+    runViewer(state, "key End\n");
+}
+
+// Open, jump to the last record, then page back and forth a hundred times near the end.
+void OpenEndAndPage(benchmark::State& state) {
+    std::string paging = "key End\n";
+    for (int i = 0; i < 50; ++i) paging += "key Left\nkey Right\n";
+    runViewer(state, paging);
+}
+
+}  // namespace
+
+BENCHMARK(OpenAndEnd)->Arg(3)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenEndAndPage)->Arg(3)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
