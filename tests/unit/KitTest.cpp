@@ -1,0 +1,118 @@
+// The kit's buttons, saved areas, block copies and scrolling, on a backend that only answers.
+#include <gtest/gtest.h>
+
+#include "platform/Dos.h"
+#include "platform/Kit.h"
+
+namespace {
+
+class StillBackend : public Backend {
+  public:
+    MouseInput mouse;
+    bool mousePresent() override { return true; }
+    std::optional<Key> pollKey() override { return std::nullopt; }
+    MouseInput pollMouse() override { return mouse; }
+    void present(const Screen&, bool) override {}
+    void pause(int) override {}
+    void beep() override {}
+    Clock& clock() override { return clock_; }
+
+  private:
+    struct : Clock {
+        int64_t nowMs() override { return 0; }
+        WallTime wallTime() override { return {2026, 1, 5, 9, 0, 0}; }
+    } clock_;
+};
+
+struct KitFixture : ::testing::Test {
+    StillBackend backend;
+    Dos dos;
+    Kit kit{backend, dos};
+    void SetUp() override { kit.GtInit(); }
+    int buttonAt(int x, int y) {
+        backend.mouse.x = x;
+        backend.mouse.y = y;
+        kit.GtMouseState(1);
+        return kit.GtButtonAtMouse();
+    }
+};
+
+}  // namespace
+
+TEST_F(KitFixture, HitTestTakesTheLowestActiveButton) {
+    kit.GtDefineButton(100, 100, 10, 10, 0, 7);  // corners in any order
+    kit.GtDefineButton(50, 50, 200, 200, 0, 3);
+    EXPECT_EQ(buttonAt(60, 60), 3);
+    kit.GtDisableButton(3);
+    EXPECT_EQ(buttonAt(60, 60), 7);
+    EXPECT_EQ(buttonAt(150, 150), -1);
+    kit.GtEnableButton(3);
+    EXPECT_EQ(buttonAt(150, 150), 3);
+    kit.GtDefineButton(300, 300, 310, 310, 0, 3);  // redefining replaces
+    EXPECT_EQ(buttonAt(150, 150), -1);
+    EXPECT_EQ(buttonAt(305, 305), 3);
+    kit.GtDefineButton(0, 0, 10, 10, 0, 100);  // no such number: ignored
+    EXPECT_EQ(buttonAt(5, 5), -1);
+}
+
+TEST_F(KitFixture, SavedAreasComeBackInOrderDownToTheLevel) {
+    Screen& s = kit.screen();
+    kit.fillBox(0, 0, 99, 99, 1);
+    kit.GtSaveArea(0, 0, 99, 99);
+    kit.fillBox(0, 0, 99, 99, 2);
+    kit.GtSaveArea(10, 10, 20, 20);
+    kit.fillBox(0, 0, 99, 99, 3);
+    kit.GtRestoreAllAreas(1);  // only the inner area
+    EXPECT_EQ(s.at(15, 15), 2);
+    EXPECT_EQ(s.at(50, 50), 3);
+    kit.GtRestoreArea(0);
+    EXPECT_EQ(s.at(50, 50), 1);
+    EXPECT_EQ(kit.savedAreaCount(), 0);
+    kit.GtRestoreArea(0);  // nothing left: no effect
+}
+
+TEST_F(KitFixture, BlocksMoveToAndFromTheHiddenArea) {
+    Screen& s = kit.screen();
+    kit.fillBox(50, 60, 59, 69, 5);
+    kit.GtCopyBlock(50, 60, 59, 69, 0, 350);
+    kit.fillBox(50, 60, 59, 69, 0);
+    kit.GtCopyBlock(0, 350, 9, 359, 50, 60);
+    EXPECT_EQ(s.at(55, 65), 5);
+}
+
+TEST_F(KitFixture, ScrollMovesTheLastButtonsContentByLines) {
+    Screen& s = kit.screen();
+    kit.GtDefineButton(0, 0, 100, 101, 1, 96);
+    kit.fillBox(1, 1, 99, 10, 4);  // line 1
+    kit.GtSetColour(9);
+    kit.GtSetLineHeight(10);
+    kit.GtDrawButton(96);
+    kit.GtScrollDown(1);
+    EXPECT_EQ(s.at(50, 5), 9);   // vacated: the scroll colour
+    EXPECT_EQ(s.at(50, 15), 4);  // line 1 is now line 2
+    kit.GtScrollUp(1);
+    EXPECT_EQ(s.at(50, 5), 4);
+    EXPECT_EQ(s.at(50, 95), 9);
+}
+
+TEST_F(KitFixture, InputLineModes) {
+    struct Case {
+        int mode;
+        const char* typed;
+        const char* result;
+    } cases[] = {{2, "-1a2.3.4-", "-12.34"}, {3, "a\x84~\x7F", "a\x84~\x7F"}, {0, "az{\x84", "az"}};
+    for (const Case& c : cases) {
+        struct TypingBackend : StillBackend {
+            std::string keys;
+            size_t at = 0;
+            std::optional<Key> pollKey() override {
+                if (at < keys.size()) return Key::character(static_cast<unsigned char>(keys[at++]));
+                return Key::character(13);
+            }
+        } typing;
+        typing.keys = c.typed;
+        Kit k(typing, dos);
+        k.GtInit();
+        EXPECT_EQ(k.GtInputLine(10, 10, 15, 60, c.mode, " "), c.result) << c.mode;
+    }
+}
