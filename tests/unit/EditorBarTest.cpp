@@ -125,3 +125,21 @@ TEST(EditorBar, PrintButtonCaptionAfterTheBarIsBuilt) {
     EXPECT_EQ(lastCaption(away.trace, 12), "Blatt drucken");
     EXPECT_EQ(lastCaption(away.trace, 4), "Daten übernehmen");
 }
+
+TEST(EditorBar, ImportInChangeModeIsRefusedWithAMessage) {
+    DataDir d;
+    d.addRecords(1, {{"AZ 1/95", "LG Bonn", "Kauf", ""}, {"AZ 2/95", "LG Bonn", "Miete", ""}});
+    // Record 2, "Daten ändern", then Import by click and by F9/F10; the message is confirmed
+    // each time and the editor goes on in the same field.
+    auto r = play(d, std::string(kToMainMenu) + "key 1\nkey Right\nkey d\nclick 185 336\n" +
+                         "key Enter\nkey F9\nkey F10\nkey Enter\ntype Q\nkey Alt+U\nkey Space\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(countOf(r.trace,
+                      "text 110 210 1 \"Funktion nur bei\"\ntext 130 210 1 "
+                      "\"Datenneueingabe\"\ntext 150 210 1 \"ausführbar.\""),
+              2);
+    // Accepting (the duplicate check reports the record itself: OK) writes the change in
+    // place with its status line.
+    EXPECT_NE(r.trace.find("print 24 20 0 \"Ändere 2. Satz in Verkehrsrecht\""), std::string::npos);
+    EXPECT_EQ(r.file("JXKAAA.jxd").substr(60), formBytes("QAZ 2/95", 60));
+}
