@@ -57,6 +57,10 @@ ResumeAt resumePoint(int errorContext) {
 }
 
 void errorHandler(App& app, int number) {
+    errorHandler(app, number, app.state.errorContext);
+}
+
+void errorHandler(App& app, int number, int context) {
     Kit& k = app.kit;
     auto [line1, line2] = errorMessage(number);
     k.GtMouseHide();
@@ -79,7 +83,7 @@ void errorHandler(App& app, int number) {
     k.GtRestoreAllAreas(0);
     k.GtRestoreArea(0);
 
-    switch (app.state.errorContext) {
+    switch (context) {
         case 2:
         case 4:
         case 5:

@@ -1,5 +1,7 @@
 #include "viewer/RecordViewer.h"
 
+#include <utility>
+
 #include "app/App.h"
 #include "app/Dialogs.h"
 #include "app/ErrorHandler.h"
@@ -68,7 +70,14 @@ void quit(App& app) {
     k.fillBox(5, 2, 90, 31, 7);
 }
 
-ViewerStep runCommand(App& app, int command) {
+// What the viewer keeps across its commands.
+struct ViewerSession {
+    // True from the opening of the export window until it closes normally; an error inside it
+    // leaves it true for the recovery, which closes the window.
+    bool exportWindowOpen = false;
+};
+
+ViewerStep runCommand(App& app, ViewerSession& session, int command) {
     RunState& s = app.state;
     switch (command) {
         case viewer::Quit:
@@ -94,7 +103,9 @@ ViewerStep runCommand(App& app, int command) {
             FlashButton(app, command, viewerCaption(command));
             // The export dialog keeps this context after it closes, until another command
             // sets one; it plugs in here when it exists.
+            session.exportWindowOpen = true;
             s.errorContext = 7;
+            session.exportWindowOpen = false;
             return ViewerStep::CommandLoop;
         case viewer::First:
         case viewer::Previous:
@@ -111,7 +122,7 @@ ViewerStep runCommand(App& app, int command) {
 
 // Polls until a command leaves the loop. A mouse button that stays down repeats its command on
 // every pass: the loop does not wait for the release.
-ViewerStep commandLoop(App& app) {
+ViewerStep commandLoop(App& app, ViewerSession& session) {
     app.state.changeMode = 0;
     for (;;) {
         app.kit.GtMouseShow();
@@ -123,7 +134,7 @@ ViewerStep commandLoop(App& app) {
             command = viewerCommandForKey(*p.key);
         }
         if (command < viewer::Quit || command > viewer::Change) continue;
-        ViewerStep step = runCommand(app, command);
+        ViewerStep step = runCommand(app, session, command);
         if (step != ViewerStep::CommandLoop) return step;
     }
 }
@@ -131,18 +142,28 @@ ViewerStep commandLoop(App& app) {
 }  // namespace
 
 void runRecordViewer(App& app) {
+    ViewerSession session;
     ViewerStep step = ViewerStep::Rebuild;
     for (;;) {
         try {
             if (step == ViewerStep::Rebuild) startAndRebuild(app);
-            step = commandLoop(app);
+            step = commandLoop(app, session);
             if (step == ViewerStep::Quit) return;
         } catch (const DosError& e) {
             // Errors under the contexts of the viewer's own commands come back here; all
             // others end the viewer and go on where their context says.
-            if (resumePoint(app.state.errorContext) != ResumeAt::Viewer) throw;
-            errorHandler(app, e.number());
-            if (app.state.errorContext == 7) restoreViewerCounters(app);
+            int context = app.state.errorContext;
+            if (resumePoint(context) != ResumeAt::Viewer) throw;
+            bool windowOpen = std::exchange(session.exportWindowOpen, false);
+            if (context == 7 && !windowOpen) {
+                // The export's context outlives its window: an error in a later command has
+                // no window to close, and the export window's saved background, an old copy
+                // of the form, must not be put back over the record shown now.
+                errorHandler(app, e.number(), 2);
+            } else {
+                errorHandler(app, e.number());
+                if (context == 7) restoreViewerCounters(app);
+            }
             step = ViewerStep::CommandLoop;
         }
     }
