@@ -47,10 +47,9 @@ int main(int argc, char** argv) {
     bigText(s, 34, 112, "\x15", 8, 8);
     bigText(s, 30, 108, "\x15", 3, 8);
     s.drawText(480, 270, cp437::fromUtf8("für Linux"), 7, -1, false);
-    // Bottom left, beside the status area.
-    s.drawText(14, 314, "V 2.0 d", 11, -1, true);
-    s.drawText(14, 328, "Urteile &", 7, -1, true);
-    s.drawText(14, 338, "Notizen", 7, -1, true);
+    // Bottom left, beside the status area and above the place of the QUIT buttons.
+    s.drawText(14, 304, "V 2.0 d", 11, -1, true);
+    s.drawText(14, 315, "Linux", 7, -1, true);
     std::vector<uint8_t> pixels;
     for (int y = 0; y < Screen::VisibleHeight; ++y)
         for (int x = 0; x < Screen::Width; ++x) pixels.push_back(s.at(x, y));
