@@ -48,10 +48,13 @@ double pagedRecordNumber(int command, double recNo, double count) {
 void page(App& app, int command) {
     RecordStore& store = app.store;
     FlashButton(app, command, viewerCaption(command));
-    store.currentRecNo = pagedRecordNumber(command, store.currentRecNo, store.currentCount);
+    double next = pagedRecordNumber(command, store.currentRecNo, store.currentCount);
     clearRecordArea(app);
     drawFormLabels(app);
-    store.readDatensatz(store.currentRecNo);
+    store.readDatensatz(next);
+    // Only a record that could be read becomes the current one: after a failed read the
+    // counter, the print-out and a change still name the record shown before.
+    store.currentRecNo = next;
     showDatensatz(app);
     app.kit.GtMouseHide();
     drawRecordNumberCounter(app);

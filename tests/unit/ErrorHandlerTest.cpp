@@ -85,7 +85,7 @@ TEST(ErrorHandler, ReadErrorWhilePagingResumesWhereTheContextSays) {
         addNumbered(d, 1, 3);
         auto r = play(d, toViewer() + c.before +
                              "fault read EIO every JXKAAT\nkey Right\ncells box\nkey Enter\n"
-                             "fault clear\ncells resumed\nkey Home\nkey Right\ncells paged\n");
+                             "fault clear\ncells resumed\nkey Right\ncells paged\n");
         ASSERT_EQ(r.exitCode, 0) << c.before;
         size_t box = r.trace.find("text 110 210 1 \" !!! FEHLER !!! Nr.: 57\"");
         ASSERT_NE(box, std::string::npos) << c.before;
@@ -93,7 +93,7 @@ TEST(ErrorHandler, ReadErrorWhilePagingResumesWhereTheContextSays) {
         EXPECT_EQ(mainScreen, !c.backInViewer) << c.before;
         if (c.backInViewer) {
             // The screen as the failed paging left it: the labels of an empty form; the files
-            // are still open, so paging goes on.
+            // are still open, and paging goes on from the record shown before the failure.
             EXPECT_EQ(shownAktenzeichen(r, "resumed"), "");
             EXPECT_EQ(r.cellRow("resumed", 4).substr(1, 13), "Aktenzeichen:");
             EXPECT_EQ(shownAktenzeichen(r, "paged"), "AZ 2/95");
