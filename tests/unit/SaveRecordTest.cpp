@@ -117,3 +117,12 @@ TEST(SaveRecord, DiskFullLeavesAllFourFilesAsTheyWere) {
         EXPECT_TRUE(r.exists("working.tmp"));
     }
 }
+
+TEST(SaveRecord, AnUntouchedFormSavesBytesZero) {
+    DataDir d;
+    auto r = play(d, toNewData() + "key Alt+U\nkey Enter\n");
+    EXPECT_EQ(r.file("JXKAAA.jxd"), std::string(60, '\0'));
+    EXPECT_EQ(r.file("JXKAAG.jxd"), std::string(60, '\0'));
+    EXPECT_EQ(r.file("JXKAAS.jxd"), std::string(60, '\0'));
+    EXPECT_EQ(r.file("JXKAAT.jxd"), std::string(1170, '\0'));
+}
