@@ -1,0 +1,32 @@
+#pragma once
+// The PC keyboard on top of SDL: a key press becomes a character (Enter, Esc, Tab, Backspace),
+// a zero byte with the PC scan code (cursor block, F1-F10, Alt+letter), a command of the window
+// (full screen, view), or nothing; typed text becomes code-page-437 characters.
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/Key.h"
+
+namespace sdlkeys {
+
+struct KeyDown {
+    enum Kind { None, Deliver, ToggleFullScreen, ToggleView } kind = None;
+    Key key{};
+    // The text event SDL sends after this press must not type a character (Alt combinations).
+    bool swallowText = false;
+};
+
+// What a key press with the modifier state `mod` means. Only the left Alt key makes an Alt
+// combination: the right one is AltGr on German layouts and types @, \, {, ...
+KeyDown keyDown(SDL_Scancode scancode, Uint16 mod);
+
+// The CP437 characters of a piece of UTF-8 text input; control characters and characters that
+// code page 437 has no code for are left out.
+std::vector<Key> textKeys(const char* utf8);
+
+// The button bit (1 left, 2 right, 4 middle) of an SDL mouse button, 0 for others.
+int buttonBit(Uint8 sdlButton);
+
+}  // namespace sdlkeys

@@ -1,0 +1,26 @@
+#pragma once
+// Where the 640 x 350 frame goes in the window, and which screen pixel lies under a point of
+// the window. Pure geometry, shared by the drawing and the mouse mapping.
+
+namespace sdlview {
+
+enum class Mode {
+    Integer,   // pixel-exact: the largest whole multiple that fits, centred
+    Aspect43,  // the 350 rows stretched to a 4:3 picture, as on the monitor of the time
+};
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// The largest whole scale at which 640 x 350 fits into w x h pixels; at least 1.
+int fittingScale(int w, int h);
+// The frame's rectangle in an output of outW x outH pixels. A window too small for scale 1
+// gets the largest picture of the right shape that fits.
+Rect frameRect(int outW, int outH, Mode mode);
+// The screen pixel (0-639, 0-349) under output pixel (x, y); points beside the frame give the
+// nearest edge pixel.
+void toScreen(const Rect& frame, int x, int y, int& sx, int& sy);
+
+}  // namespace sdlview

@@ -1,0 +1,166 @@
+// The CUPS printer against a real cupsd of the test's own: the bytes of a sheet reach the
+// printer's file unchanged, and each way the printer can fail gives its error number.
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PrivateCups.h"
+#include "platform/DosError.h"
+#include "platform/cups/CupsPrinter.h"
+
+namespace {
+
+class CupsPrinterTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!PrivateCups::missingTools().empty()) return;
+        cups_ = new PrivateCups();
+    }
+    static void TearDownTestSuite() {
+        delete cups_;
+        cups_ = nullptr;
+    }
+    void SetUp() override {
+        std::string missing = PrivateCups::missingTools();
+        if (!missing.empty()) GTEST_SKIP() << "CUPS tools missing: " << missing;
+        ASSERT_TRUE(cups_->running()) << cups_->error();
+        cupsSetServer(cups_->server().c_str());
+    }
+
+    // Prints the lines as one sheet; the error number thrown, or 0.
+    static int printSheet(Printer& p, const std::vector<std::string>& lines,
+                          const std::function<void()>& beforeEnd = {}) {
+        try {
+            p.beginSheet();
+            for (const auto& l : lines) p.printLine(l);
+            if (beforeEnd) beforeEnd();
+            p.endSheet();
+        } catch (const DosError& e) {
+            p.abandonSheet();
+            return e.number();
+        }
+        return 0;
+    }
+
+    static PrivateCups* cups_;
+};
+
+PrivateCups* CupsPrinterTest::cups_ = nullptr;
+
+const std::vector<std::string> kSheet = {
+    "JUDEX-Datenausdruck",
+    "-------------------",
+    "",
+    // CP437 umlauts, sharp s, paragraph and degree signs, as the form holds them
+    "Aktenzeichen: M\x81ller \x84\x94\x81\xE1 \x8E\x99\x9A \x15 20\xF8",
+    std::string("Stichwort   : ") + std::string(64, ' '),
+    "\xC9\xCD\xCD\xBB \xFF\x01\x7F end",
+    "Programm  : JUDEX V2.0 d",
+};
+
+std::string expectedBytes(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+TEST_F(CupsPrinterTest, SheetReachesThePrinterByteForByte) {
+    auto printer = makeCupsPrinter();
+    ASSERT_EQ(printSheet(*printer, kSheet), 0);
+    ASSERT_TRUE(cups_->waitIdle(20000)) << "the job did not finish";
+    EXPECT_EQ(cups_->output(), expectedBytes(kSheet));
+
+    // The next sheet is a job of its own with only its own bytes.
+    std::vector<std::string> second = {"JUDEX-Editorausdruck", "--------------------", ""};
+    ASSERT_EQ(printSheet(*printer, second), 0);
+    ASSERT_TRUE(cups_->waitIdle(20000));
+    EXPECT_EQ(cups_->output(), expectedBytes(second));
+}
+
+TEST_F(CupsPrinterTest, AbandonedSheetSendsNothing) {
+    auto printer = makeCupsPrinter();
+    ASSERT_EQ(printSheet(*printer, {"vorher"}), 0);
+    ASSERT_TRUE(cups_->waitIdle(20000));
+    printer->beginSheet();
+    printer->printLine("verworfen");
+    printer->abandonSheet();
+    printer->endSheet();
+    ASSERT_TRUE(cups_->waitIdle(20000));
+    EXPECT_EQ(cups_->output(), expectedBytes({"vorher"}));
+}
+
+TEST_F(CupsPrinterTest, PrinterFailuresGiveTheirErrorNumbers) {
+    const std::string q = PrivateCups::Queue;
+    const std::string lpoptions = (cups_->home() / ".cups" / "lpoptions").string();
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> beforeEnd;  // runs after the lines, before the job is sent
+        std::function<void()> cleanUp;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"printer stopped (cupsdisable): a stopped queue would hold the job",
+         [&] { cups_->run("cupsdisable " + q); },
+         {},
+         [&] { cups_->run("cupsenable " + q); },
+         27},
+        {"printer stopped while the sheet was built",
+         {},
+         [&] { cups_->run("cupsdisable " + q); },
+         [&] { cups_->run("cupsenable " + q); },
+         27},
+        {"queue not accepting jobs (cupsreject)",
+         [&] { cups_->run("cupsreject " + q); },
+         {},
+         [&] { cups_->run("cupsaccept " + q); },
+         27},
+        {"no CUPS server",
+         [] { cupsSetServer("127.0.0.1:1"); },
+         {},
+         [&] { cupsSetServer(cups_->server().c_str()); },
+         27},
+        {"default destination that does not exist",
+         [&] {
+             std::filesystem::create_directories(cups_->home() / ".cups");
+             std::ofstream(lpoptions) << "Default no-such-printer\n";
+         },
+         {},
+         [&] { std::filesystem::remove(lpoptions); },
+         27},
+        {"job refused by the server (queue full)",
+         [&] {
+             // One held job fills the queue (at most one job per printer on this server).
+             std::ofstream(cups_->home() / "held.txt") << "held\r\n";
+             cups_->run("lp -d " + q + " -o raw -H indefinite " +
+                        (cups_->home() / "held.txt").string());
+         },
+         {},
+         [&] { cups_->run("cancel -a " + q); },
+         25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto printer = makeCupsPrinter();
+        ASSERT_EQ(printSheet(*printer, {"vorher"}), 0);
+        ASSERT_TRUE(cups_->waitIdle(20000));
+        if (c.setUp) c.setUp();
+        EXPECT_EQ(printSheet(*printer, kSheet, c.beforeEnd), c.expected);
+        if (c.cleanUp) c.cleanUp();
+        ASSERT_TRUE(cups_->waitIdle(20000));
+        // Nothing of the failed sheet was printed, and the printer works again afterwards.
+        EXPECT_EQ(cups_->output(), expectedBytes({"vorher"}));
+        EXPECT_EQ(printSheet(*printer, {"danach"}), 0);
+        ASSERT_TRUE(cups_->waitIdle(20000));
+        EXPECT_EQ(cups_->output(), expectedBytes({"danach"}));
+    }
+}
+
+}  // namespace

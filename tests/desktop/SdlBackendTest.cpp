@@ -1,0 +1,371 @@
+// The window backend on SDL's dummy video driver: key presses, text and mouse events are put
+// into SDL's queue as the window system would, and what the program reads is checked, as is the
+// picture the window shows.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DosError.h"
+#include "platform/Screen.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlView.h"
+
+namespace {
+
+class SdlBackendTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SdlBackend::Options o;
+        o.scale = 2;
+        backend_ = std::make_unique<SdlBackend>(o);
+    }
+    void TearDown() override {
+        backend_.reset();
+        SdlBackend::requestStop(0);
+    }
+
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static void keyDown(SDL_Scancode sc, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.mod = mod;
+        e.key.state = SDL_PRESSED;
+        push(e);
+    }
+    static void text(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+        push(e);
+    }
+    static void mouse(Uint32 type, int x, int y, Uint8 button = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = button;
+        }
+        push(e);
+    }
+    std::vector<Key> readKeys() {
+        std::vector<Key> keys;
+        for (int i = 0; i < 20; ++i)
+            if (auto k = backend_->pollKey()) keys.push_back(*k);
+        return keys;
+    }
+    // The colour the window shows at its pixel (x, y).
+    uint32_t windowPixel(int x, int y) {
+        SDL_Renderer* r = SDL_GetRenderer(backend_->window());
+        SDL_Rect rect{x, y, 1, 1};
+        uint32_t p = 0;
+        EXPECT_EQ(SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_ARGB8888, &p, 4), 0)
+            << SDL_GetError();
+        return p & 0xFFFFFF;
+    }
+    static uint32_t rgb(const Screen& s, int index) {
+        Rgb c = s.palette()[index];
+        return static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b;
+    }
+
+    std::unique_ptr<SdlBackend> backend_;
+};
+
+Key ch(unsigned char c) {
+    return Key::character(c);
+}
+Key scan(unsigned char s) {
+    return Key::scanCode(s);
+}
+
+TEST_F(SdlBackendTest, KeyPressesGiveThePcKeys) {
+    using K = sdlkeys::KeyDown;
+    struct Case {
+        SDL_Scancode sc;
+        Uint16 mod;
+        K::Kind kind;
+        Key key;
+        bool swallow;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_RETURN, KMOD_NONE, K::Deliver, ch(13), false},
+        {SDL_SCANCODE_KP_ENTER, KMOD_NONE, K::Deliver, ch(13), false},
+        {SDL_SCANCODE_ESCAPE, KMOD_NONE, K::Deliver, ch(27), false},
+        {SDL_SCANCODE_TAB, KMOD_NONE, K::Deliver, ch(9), false},
+        {SDL_SCANCODE_BACKSPACE, KMOD_SHIFT, K::Deliver, ch(8), false},
+        {SDL_SCANCODE_UP, KMOD_NONE, K::Deliver, scan(72), false},
+        {SDL_SCANCODE_DOWN, KMOD_NONE, K::Deliver, scan(80), false},
+        {SDL_SCANCODE_LEFT, KMOD_NONE, K::Deliver, scan(75), false},
+        {SDL_SCANCODE_RIGHT, KMOD_NONE, K::Deliver, scan(77), false},
+        {SDL_SCANCODE_HOME, KMOD_NONE, K::Deliver, scan(71), false},
+        {SDL_SCANCODE_END, KMOD_NONE, K::Deliver, scan(79), false},
+        {SDL_SCANCODE_INSERT, KMOD_NONE, K::Deliver, scan(82), false},
+        {SDL_SCANCODE_DELETE, KMOD_NONE, K::Deliver, scan(83), false},
+        {SDL_SCANCODE_F1, KMOD_NONE, K::Deliver, scan(59), false},
+        {SDL_SCANCODE_F7, KMOD_NONE, K::Deliver, scan(65), false},
+        {SDL_SCANCODE_F10, KMOD_NONE, K::Deliver, scan(68), false},
+        // the number pad is the cursor block without Num Lock, digits (text) with it
+        {SDL_SCANCODE_KP_8, KMOD_NONE, K::Deliver, scan(72), false},
+        {SDL_SCANCODE_KP_PERIOD, KMOD_NONE, K::Deliver, scan(83), false},
+        {SDL_SCANCODE_KP_8, KMOD_NUM, K::None, Key{}, false},
+        // Alt+letter: zero byte and scan code, and the letter's text is not typed
+        {SDL_SCANCODE_U, KMOD_LALT, K::Deliver, scan(22), true},
+        {SDL_SCANCODE_A, KMOD_LALT, K::Deliver, scan(30), true},
+        {SDL_SCANCODE_M, KMOD_LALT, K::Deliver, scan(50), true},
+        {SDL_SCANCODE_1, KMOD_LALT, K::None, Key{}, true},
+        // AltGr (right Alt) types through text: @ is AltGr+Q on a German keyboard
+        {SDL_SCANCODE_Q, KMOD_RALT, K::None, Key{}, false},
+        {SDL_SCANCODE_A, KMOD_NONE, K::None, Key{}, false},
+        {SDL_SCANCODE_RETURN, KMOD_LALT, K::ToggleFullScreen, Key{}, true},
+        {SDL_SCANCODE_F11, KMOD_NONE, K::ToggleView, Key{}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.sc) + std::string(" mod ") + std::to_string(c.mod));
+        K r = sdlkeys::keyDown(c.sc, c.mod);
+        EXPECT_EQ(r.kind, c.kind);
+        if (c.kind == K::Deliver) {
+            EXPECT_EQ(r.key, c.key);
+        }
+        EXPECT_EQ(r.swallowText, c.swallow);
+    }
+}
+
+TEST_F(SdlBackendTest, TextBecomesCodePage437) {
+    struct Case {
+        const char* utf8;
+        std::vector<Key> keys;
+    };
+    const Case cases[] = {
+        {"a", {ch('a')}},
+        {"ä", {ch(0x84)}},
+        {"ÄÖÜ", {ch(0x8E), ch(0x99), ch(0x9A)}},
+        {"öüß", {ch(0x94), ch(0x81), ch(0xE1)}},
+        {"§", {ch(0x15)}},
+        {"°", {ch(0xF8)}},
+        {" ", {ch(' ')}},
+        {"€", {}},  // no CP437 code
+        {"x€y", {ch('x'), ch('y')}},
+        {"\t\r\x7f", {}},  // control characters come as key presses, not as text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(sdlkeys::textKeys(c.utf8), c.keys);
+    }
+}
+
+TEST_F(SdlBackendTest, KeysArriveInOrderAndAltSwallowsItsText) {
+    keyDown(SDL_SCANCODE_M);
+    text("M");
+    text("ü");
+    keyDown(SDL_SCANCODE_RETURN);
+    keyDown(SDL_SCANCODE_U, KMOD_LALT);
+    text("u");  // SDL's text for Alt+U: not a character
+    keyDown(SDL_SCANCODE_X);
+    text("x");
+    keyDown(SDL_SCANCODE_F10);
+    // key repeat: the same press again
+    keyDown(SDL_SCANCODE_LEFT);
+    keyDown(SDL_SCANCODE_LEFT);
+    EXPECT_EQ(readKeys(), (std::vector<Key>{ch('M'), ch(0x81), ch(13), scan(22), ch('x'), scan(68),
+                                            scan(75), scan(75)}));
+}
+
+TEST_F(SdlBackendTest, WindowCloseEndsOnlyWhereAllowed) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+
+    // Elsewhere than on the main menu: nothing happens (a beep), typed keys stay.
+    backend_->setCloseAllowed(false);
+    text("a");
+    push(quit);
+    EXPECT_EQ(readKeys(), std::vector<Key>{ch('a')});
+
+    // On the main menu: the program gets Esc, which ends it as QUIT does.
+    backend_->setCloseAllowed(true);
+    push(quit);
+    EXPECT_EQ(readKeys(), std::vector<Key>{ch(27)});
+}
+
+TEST_F(SdlBackendTest, StopSignalEndsTheProgramAtItsNextPoll) {
+    text("a");
+    ::raise(SIGTERM);
+    try {
+        backend_->pollKey();
+        FAIL() << "no ProgramStop";
+    } catch (const ProgramStop& stop) {
+        EXPECT_EQ(stop.exitCode, 128 + SIGTERM);
+    }
+    SdlBackend::requestStop(0);
+    ::raise(SIGHUP);
+    EXPECT_THROW(backend_->pollMouse(), ProgramStop);
+}
+
+TEST_F(SdlBackendTest, MouseButtonsAndPositionAtAnyScale) {
+    // The window is 1280 x 700: every screen pixel is 2 x 2 window pixels.
+    mouse(SDL_MOUSEMOTION, 401, 201);
+    MouseInput m = backend_->pollMouse();
+    EXPECT_EQ(m.x, 200);
+    EXPECT_EQ(m.y, 100);
+    EXPECT_EQ(m.buttons, 0);
+
+    struct Case {
+        Uint8 sdlButton;
+        int bit;
+    };
+    for (Case c :
+         {Case{SDL_BUTTON_LEFT, 1}, Case{SDL_BUTTON_RIGHT, 2}, Case{SDL_BUTTON_MIDDLE, 4}}) {
+        SCOPED_TRACE(c.bit);
+        mouse(SDL_MOUSEBUTTONDOWN, 600, 300, c.sdlButton);
+        m = backend_->pollMouse();
+        EXPECT_EQ(m.buttons, c.bit);
+        EXPECT_EQ(m.x, 300);
+        EXPECT_EQ(m.y, 150);
+        EXPECT_EQ(backend_->pollMouse().buttons, c.bit) << "held down";
+        mouse(SDL_MOUSEBUTTONUP, 600, 300, c.sdlButton);
+        EXPECT_EQ(backend_->pollMouse().buttons, 0);
+    }
+
+    // A click quicker than one poll is still seen once, where it was pressed.
+    mouse(SDL_MOUSEBUTTONDOWN, 240, 180, SDL_BUTTON_LEFT);
+    mouse(SDL_MOUSEBUTTONUP, 240, 180, SDL_BUTTON_LEFT);
+    mouse(SDL_MOUSEMOTION, 1000, 600);
+    m = backend_->pollMouse();
+    EXPECT_EQ(m.buttons, 1);
+    EXPECT_EQ(m.x, 120);
+    EXPECT_EQ(m.y, 90);
+    m = backend_->pollMouse();
+    EXPECT_EQ(m.buttons, 0);
+    EXPECT_EQ(m.x, 500);
+
+    // In the 4:3 view (F11) the picture is 933 x 700 from x = 173: its middle is the screen's.
+    keyDown(SDL_SCANCODE_F11);
+    backend_->pollKey();
+    ASSERT_EQ(backend_->viewMode(), sdlview::Mode::Aspect43);
+    mouse(SDL_MOUSEMOTION, 173 + 466, 350);
+    m = backend_->pollMouse();
+    EXPECT_EQ(m.x, 319);
+    EXPECT_EQ(m.y, 175);
+    // Beside the picture the pointer is at the edge of the screen.
+    mouse(SDL_MOUSEMOTION, 10, 699);
+    m = backend_->pollMouse();
+    EXPECT_EQ(m.x, 0);
+    EXPECT_EQ(m.y, 349);
+}
+
+TEST_F(SdlBackendTest, WindowShowsTheScreenAndThePointerOverIt) {
+    Screen screen;
+    screen.clear(1);
+    screen.fillRect(100, 50, 109, 59, 4);
+    mouse(SDL_MOUSEMOTION, 2 * 300, 2 * 200);
+    backend_->pollMouse();
+
+    backend_->present(screen, false);
+    EXPECT_FALSE(screen.dirty()) << "presenting takes the frame";
+    EXPECT_EQ(windowPixel(0, 0), rgb(screen, 1));
+    EXPECT_EQ(windowPixel(2 * 100, 2 * 50), rgb(screen, 4));
+    EXPECT_EQ(windowPixel(2 * 109 + 1, 2 * 59 + 1), rgb(screen, 4));
+    EXPECT_EQ(windowPixel(2 * 110, 2 * 59), rgb(screen, 1));
+    EXPECT_EQ(windowPixel(2 * 300, 2 * 200), rgb(screen, 1)) << "pointer hidden";
+
+    // The pointer: rim at its tip, white inside; the screen itself stays untouched.
+    backend_->present(screen, true);
+    EXPECT_EQ(windowPixel(2 * 300, 2 * 200), rgb(screen, 0));
+    EXPECT_EQ(windowPixel(2 * 301, 2 * 205), rgb(screen, 15));
+    EXPECT_EQ(screen.at(300, 200), 1);
+
+    // The pointer follows the mouse; the place it left shows the screen again.
+    mouse(SDL_MOUSEMOTION, 2 * 100 + 1, 2 * 50 + 1);
+    backend_->pollMouse();
+    backend_->present(screen, true);
+    EXPECT_EQ(windowPixel(2 * 301, 2 * 205), rgb(screen, 1));
+    EXPECT_EQ(windowPixel(2 * 101, 2 * 55), rgb(screen, 15));
+
+    // Hidden again: the screen's pixels under it.
+    backend_->present(screen, false);
+    EXPECT_EQ(windowPixel(2 * 101, 2 * 55), rgb(screen, 4));
+
+    // A change of the palette is a change of the picture.
+    screen.setPalette(4, Rgb{1, 2, 3});
+    backend_->present(screen, false);
+    EXPECT_EQ(windowPixel(2 * 100, 2 * 50), 0x010203u);
+}
+
+TEST_F(SdlBackendTest, IdlePollsWaitInsteadOfSpinning) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) backend_->pollKey();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count();
+    EXPECT_GE(ms, 150) << "20 polls with nothing to read must wait about 10 ms each";
+
+    // A key that is there is read at once.
+    text("a");
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(backend_->pollKey(), std::optional<Key>(ch('a')));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(8));
+}
+
+TEST(SdlView, FrameRectangleAndMouseMapping) {
+    using sdlview::Mode;
+    using sdlview::Rect;
+    struct Case {
+        int w, h;
+        Mode mode;
+        Rect frame;
+    };
+    const Case cases[] = {
+        {640, 350, Mode::Integer, {0, 0, 640, 350}},
+        {1280, 700, Mode::Integer, {0, 0, 1280, 700}},
+        {1279, 700, Mode::Integer, {319, 175, 640, 350}},  // not quite 2x: 1x, centred
+        {1920, 1080, Mode::Integer, {0, 15, 1920, 1050}},
+        {2000, 800, Mode::Integer, {360, 50, 1280, 700}},
+        {320, 175, Mode::Integer, {0, 0, 320, 175}},  // smaller than the screen: shrunk
+        {640, 480, Mode::Aspect43, {0, 0, 640, 480}},
+        {1920, 1080, Mode::Aspect43, {240, 0, 1440, 1080}},
+        {1280, 700, Mode::Aspect43, {173, 0, 933, 700}},
+        {800, 1000, Mode::Aspect43, {0, 200, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(sdlview::frameRect(c.w, c.h, c.mode), c.frame);
+        // The corners of the frame are the corners of the screen (when it is not shrunk).
+        if (c.frame.w < 640) continue;
+        int sx, sy;
+        sdlview::toScreen(c.frame, c.frame.x, c.frame.y, sx, sy);
+        EXPECT_EQ(sx, 0);
+        EXPECT_EQ(sy, 0);
+        sdlview::toScreen(c.frame, c.frame.x + c.frame.w - 1, c.frame.y + c.frame.h - 1, sx, sy);
+        EXPECT_EQ(sx, 639);
+        EXPECT_EQ(sy, 349);
+    }
+    EXPECT_EQ(sdlview::fittingScale(1920, 1040), 2);
+    EXPECT_EQ(sdlview::fittingScale(2560, 1400), 4);
+    EXPECT_EQ(sdlview::fittingScale(800, 300), 1);
+}
+
+TEST(Beeper, SquareWaveOf800HzForATenthOfASecond) {
+    std::vector<int16_t> s = Beeper::squareWave(48000);
+    ASSERT_EQ(s.size(), 4800u);
+    int changes = 0;
+    for (size_t i = 1; i < s.size(); ++i) changes += (s[i] > 0) != (s[i - 1] > 0);
+    // 80 periods, two edges each, less the one before the first sample
+    EXPECT_NEAR(changes, 159, 1);
+    EXPECT_GT(s[0], 0);
+    EXPECT_LT(s[30], 0);  // half a period is 30 samples
+}
+
+}  // namespace

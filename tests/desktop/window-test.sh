@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The program in its real window: judex runs under Xvfb on a copy of the demo data directory and
+# is driven with real X input (xdotool: keys, German umlauts on a German layout, a click on a
+# Rubrik button, the window manager's close request, SIGTERM). At each step the window's pixels
+# must become exactly those judex-play renders headless for the same input (scale 1).
+#
+# usage: window-test.sh JUDEX JUDEX_PLAY DEMO_DIR WORK_DIR [XCLOSE]
+# Exit 77 (skipped) only when a tool of the test is not installed.
+set -u
+abs() { case $1 in /*) echo "$1" ;; "") echo "" ;; *) echo "$PWD/$1" ;; esac; }
+judex=$(abs "$1") play=$(abs "$2") demo=$(abs "$3") work=$(abs "$4") xclose=$(abs "${5:-}")
+
+for tool in Xvfb xdotool xwd xwdtopnm pnmcut pnmdepth pngtopnm pnmtopng setxkbmap; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -n "$xclose" ] && [ -x "$xclose" ] || { echo "SKIP: judex-xclose was not built (no Xlib)"; exit 77; }
+
+rm -rf "$work"
+mkdir -p "$work/expected" "$work/actual"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/judex.log" ] && sed 's/^/judex: /' "$work/judex.log"; exit 1; }
+
+# --- what the window must show: the same input headless ---
+cp -r "$demo" "$work/play-data"
+cat >"$work/steps.play" <<'EOF'
+shot disclaimer
+key Enter
+shot filebox
+key Enter
+shot main
+click 210 100
+shot viewer
+key Esc
+shot main2
+key n
+type Müller ÄÖÜß §° äöü
+shot typed
+key Alt+U
+shot picker
+key Esc
+shot form
+key Esc
+shot main3
+EOF
+"$play" --dir "$work/play-data" --out "$work/expected" "$work/steps.play" ||
+  fail "judex-play could not render the expected screens"
+
+# --- the X server and the program ---
+exec 3>"$work/display"
+# -noreset: the server would reset pointer and keyboard layout whenever its last client leaves.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+setxkbmap de || fail "setxkbmap de"
+
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy JUDEX_SCALE=1
+# Leak reports of the X and SDL libraries at exit are not the program's.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0"
+
+start_judex() {
+  (cd "$work/data" && exec "$judex") >"$work/judex.log" 2>&1 &
+  jpid=$!
+  pids+=("$jpid")
+  win=""
+  for _ in $(seq 200); do
+    win=$(xdotool search --name '^JUDEX$' 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    kill -0 "$jpid" 2>/dev/null || fail "judex ended at start"
+    sleep 0.1
+  done
+  [ -n "$win" ] || fail "no JUDEX window"
+  # No window manager: give the window the keyboard, wherever the pointer is.
+  xdotool windowfocus --sync "$win" || fail "cannot focus the window"
+}
+
+# Writes the window's pixels as a PPM (8 bits a channel) to $1.
+grab() {
+  local g
+  g=$(xdotool getwindowgeometry --shell "$win") || return 1
+  eval "$g"
+  [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 350 ] || { echo "window is ${WIDTH}x$HEIGHT" >&2; return 1; }
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left "$X" -top "$Y" -width 640 -height 350 |
+    pnmdepth 255 >"$1"
+}
+
+# Waits until the window shows screen $1 of the headless run: the whole frame, or its top $2
+# rows (the main screen's bottom line shows the free memory, which differs between runs).
+expect_screen() {
+  local name=$1 rows=${2:-350} want="$work/expected/$1.ppm" got="$work/actual/$1.ppm"
+  pngtopnm "$work/expected/$name.png" | pnmcut -top 0 -height "$rows" >"$want"
+  for _ in $(seq 100); do
+    if grab "$got.full"; then
+      pnmcut -top 0 -height "$rows" <"$got.full" >"$got"
+      cmp -s "$want" "$got" && return 0
+    fi
+    sleep 0.1
+  done
+  pnmtopng <"$got.full" >"$work/actual/$name.png" 2>/dev/null
+  fail "window differs from the headless screen '$name' (see $work/actual/$name.png)"
+}
+
+alive() { kill -0 "$jpid" 2>/dev/null; }
+
+# Waits for the program to end; its exit status in $status.
+wait_end() {
+  for _ in $(seq 100); do alive || break; sleep 0.1; done
+  alive && fail "judex did not end"
+  wait "$jpid"
+  status=$?
+}
+
+# The pointer outside the window: the window draws no pointer then, as the headless screens.
+pointer_away() { xdotool mousemove 1 1; }
+
+# --- run 1: keys, a click, umlauts; close refused off the main menu, accepted on it ---
+cp -r "$demo" "$work/data"
+rm -f "$work/data/working.tmp"
+pointer_away
+start_judex
+expect_screen disclaimer
+xdotool key Return
+expect_screen filebox
+xdotool key Return
+expect_screen main 330
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove $((X + 210)) $((Y + 100)) click 1
+pointer_away
+expect_screen viewer
+xdotool key Escape
+expect_screen main2 330
+xdotool key n
+xdotool type --delay 40 'Müller ÄÖÜß §° äöü'
+expect_screen typed
+xdotool key alt+u
+expect_screen picker
+
+# Closing the window off the main menu is answered with a beep only.
+"$xclose" "$win"
+sleep 0.5
+alive || fail "judex ended on a close request outside the main menu"
+expect_screen picker
+
+xdotool key Escape
+expect_screen form
+xdotool key Escape
+expect_screen main3 330
+
+# On the main menu a close request ends the program as QUIT does, with the last-run log.
+"$xclose" "$win"
+wait_end
+[ "$status" = 0 ] || fail "judex ended with status $status after the close request"
+[ -f "$work/data/working.tmp" ] || fail "no last-run log after closing the window"
+grep -Eq '^"[0-9]{2}-[0-9]{2}-[0-9]{4}"' "$work/data/working.tmp" || fail "log: $(cat "$work/data/working.tmp")"
+
+# --- run 2: SIGTERM ends the program at once and leaves the earlier log in place ---
+cp "$work/data/working.tmp" "$work/log-before"
+start_judex
+sleep 1
+kill -TERM "$jpid"
+wait_end
+[ "$status" = 143 ] || fail "judex ended with status $status on SIGTERM (143 expected)"
+cmp -s "$work/log-before" "$work/data/working.tmp" || fail "SIGTERM changed the last-run log"
+
+echo "window test passed"
+exit 0
