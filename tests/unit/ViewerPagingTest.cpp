@@ -111,3 +111,18 @@ TEST(ViewerPaging, EmptyRubrikShowsTheEmptyFormAndReturns) {
               std::string::npos);
     EXPECT_FALSE(r.exists("JXKACA.jxd"));  // viewing creates no files
 }
+
+TEST(ViewerPaging, TextFileShorterThanTheCountNeverPagesBelowRecordOne) {
+    // An interrupted write of an older installation: three Aktenzeichen, no text records. The
+    // menu counts 3 from the A file, the viewer 0 from the T file.
+    DataDir d;
+    addNumbered(d, 1, 3);
+    d.write("JXKAAT.jxd", "");
+    auto r = play(d, toViewer() + "key End\nkey Right\ncells end\nkey Left\nkey Home\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.trace.find("FEHLER"), std::string::npos);
+    EXPECT_EQ(captions(r.trace, 1, "Ges.:"), std::vector<std::string>{" 0"});
+    EXPECT_EQ(captions(r.trace, 2, "Akt.:"),
+              (std::vector<std::string>{" 1", " 1", " 1", " 1", " 1"}));
+    EXPECT_EQ(shownAktenzeichen(r, "end"), "AZ 1/95");
+}
