@@ -73,7 +73,8 @@ RecordFile::~RecordFile() {
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fd_(other.fd_), recordLength_(other.recordLength_), path_(std::move(other.path_)) {
+    : fd_(other.fd_), recordLength_(other.recordLength_), path_(std::move(other.path_)),
+      created_(other.created_) {
     other.fd_ = -1;
 }
 
@@ -83,6 +84,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
         fd_ = other.fd_;
         recordLength_ = other.recordLength_;
         path_ = std::move(other.path_);
+        created_ = other.created_;
         other.fd_ = -1;
     }
     return *this;
@@ -93,6 +95,7 @@ void RecordFile::open(const std::string& path, int recordLength) {
     path_ = os(path);
     recordLength_ = recordLength;
     inject(FaultOp::Open, path_);
+    bool existed = ::access(path_.c_str(), F_OK) == 0;
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         int saved = errno;
@@ -106,6 +109,7 @@ void RecordFile::open(const std::string& path, int recordLength) {
         fail(EISDIR, path_);
     }
     fd_ = fd;
+    created_ = !existed;
 }
 
 void RecordFile::openReadOnly(const std::string& path, int recordLength) {
@@ -181,6 +185,18 @@ void RecordFile::sync() {
     if (fd_ < 0) return;
     inject(FaultOp::Sync, path_);
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS && errno != EBADF) fail(errno, path_);
+    if (created_) {
+        // A new file's name lives in its directory: flush that too, or a power cut could lose
+        // the whole file although its data were flushed.
+        auto slash = path_.find_last_of('/');
+        std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+        int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+        created_ = false;
+    }
 }
 
 // --- Dos ---

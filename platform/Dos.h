@@ -34,7 +34,8 @@ public:
     void write(int64_t n, const std::string& data);
     // Puts the file back to `bytes` long (undoing a failed append).
     void truncate(int64_t bytes);
-    // Makes what was written durable on the disk.
+    // Makes what was written durable on the disk; for a file this open created, its directory
+    // entry too.
     void sync();
     const std::string& path() const { return path_; }
     int recordLength() const { return recordLength_; }
@@ -43,6 +44,7 @@ private:
     int fd_ = -1;
     int recordLength_ = 1;
     std::string path_;
+    bool created_ = false;  // its directory entry is not yet known to be on the disk
 };
 
 struct DirEntry {
