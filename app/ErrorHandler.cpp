@@ -87,7 +87,7 @@ void errorHandler(App& app, int number, int context) {
         case 2:
         case 4:
         case 5:
-            break;  // the viewer's files stay open: it goes on with them
+            break;  // nothing to undo: the viewer or the editor goes on with its files open
         case 6:
             DisableButtons(app, 24, 25);
             k.GtMouseHide();
