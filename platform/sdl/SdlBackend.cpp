@@ -14,6 +14,9 @@ namespace {
 constexpr int W = Screen::Width, H = Screen::VisibleHeight;
 // How long a poll that finds nothing waits for the next event.
 constexpr int kIdleWaitMs = 10;
+// ... and after this many such polls in a row (about a second).
+constexpr int kQuietPolls = 100;
+constexpr int kQuietWaitMs = 50;
 // Room for the window's title bar when the start scale is chosen.
 constexpr int kTitleBarAllowance = 40;
 
@@ -224,13 +227,20 @@ void SdlBackend::resolveClose() {
 
 void SdlBackend::poll() {
     if (stopSignal_) throw ProgramStop(128 + stopSignal_);
-    bool any = pump();
-    if (!any && keys_.empty() && latched_ == 0) {
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
-            handleEvent(e);
-            pump();
-        }
+    // With input waiting to be read the poll returns at once; otherwise it waits for the next
+    // event (SDL's wait looks at its queue first, so nothing is missed). The wait ends with the
+    // first event, so its length only sets how often a program with nothing to do wakes up.
+    // After a second of quiet it wakes less often, unless a mouse button is held (the program
+    // may be repeating an action for as long as it is).
+    SDL_Event e;
+    bool waitAllowed = keys_.empty() && latched_ == 0;
+    int waitMs = quietPolls_ >= kQuietPolls && buttons_ == 0 ? kQuietWaitMs : kIdleWaitMs;
+    if (waitAllowed ? SDL_WaitEventTimeout(&e, waitMs) : SDL_PollEvent(&e)) {
+        handleEvent(e);
+        pump();
+        quietPolls_ = 0;
+    } else if (quietPolls_ < kQuietPolls) {
+        ++quietPolls_;
     }
     resolveClose();
     if (needRedraw_) render();

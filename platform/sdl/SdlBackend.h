@@ -2,7 +2,8 @@
 // The real window: the 640 x 350 screen in an SDL window, keyboard and mouse from SDL events,
 // the beep through SDL audio, the real clock. The frame is presented when the program polls for
 // input and has drawn something (or the pointer moved) since the last frame; a poll that finds
-// nothing waits up to 10 ms for the next event, so an idle program costs no CPU.
+// nothing waits for the next event (up to 10 ms, 50 ms after a quiet second), so an idle
+// program costs no CPU.
 
 #include <SDL.h>
 
@@ -87,6 +88,7 @@ class SdlBackend : public Backend {
     bool swallowText_ = false;
     bool closeAsked_ = false;
     bool closeAllowed_ = false;
+    int quietPolls_ = 0;  // polls in a row that found no event
 
     int buttons_ = 0;  // buttons down now
     int latched_ = 0;  // presses not reported yet (a click shorter than one poll still counts)
