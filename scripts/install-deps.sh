@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libcups2-dev libpng-dev libfreetype-dev fonts-pc
-  xvfb xdotool x11-xkb-utils x11-apps netpbm
+  xvfb xdotool x11-xkb-utils x11-apps netpbm libx11-dev
   cups cups-client cups-bsd
 )
 missing=()
