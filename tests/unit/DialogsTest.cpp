@@ -9,20 +9,12 @@ bool has(const std::string& s, const std::string& part) {
 }
 // The caption flashed last for buttons 0-2 (the choice of the file-box question).
 std::string lastFlash(const std::string& trace) {
-    std::string last;
-    for (const char* c : {"\"ESC\"", "\"1\"", "\"2\""}) {
-        (void)c;
-    }
-    auto at = trace.rfind("caption ");
-    while (at != std::string::npos) {
+    size_t at = trace.size();
+    while (at > 0 && (at = trace.rfind("caption ", at - 1)) != std::string::npos) {
         std::string line = trace.substr(at, trace.find('\n', at) - at);
-        if (line.find("caption 0 \"ESC\"") == 0 || line.find("caption 1 \"1\"") == 0 ||
-            line.find("caption 2 \"2\"") == 0)
-            return line;
-        if (at == 0) break;
-        at = trace.rfind("caption ", at - 1);
+        if (line == "caption 0 \"ESC\"" || line == "caption 1 \"1\"" || line == "caption 2 \"2\"") return line;
     }
-    return last;
+    return {};
 }
 }  // namespace
 
