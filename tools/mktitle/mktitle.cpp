@@ -32,24 +32,30 @@ int main(int argc, char** argv) {
         return 2;
     }
     Screen s;
-    s.fillRect(0, 0, 639, 349, 1);
-    // The record area is black, inside a double frame that stays around it on every screen.
-    s.fillRect(3, 32, 636, 299, 11);
+    // Light grey bars above and below the record area: the counters, the insert indicator and
+    // the command bars of the screens sit on them and leave light grey behind when they close.
+    s.fillRect(0, 0, 639, 349, 7);
+    s.line(0, 0, 639, 0, 15);
+    s.line(0, 0, 0, 349, 15);
+    s.line(639, 0, 639, 349, 8);
+    s.line(0, 349, 639, 349, 8);
+    // The record area: black inside a sunken double frame.
+    s.fillRect(3, 32, 636, 299, 8);
+    s.fillRect(4, 33, 636, 299, 15);
     s.fillRect(4, 33, 635, 298, 1);
-    s.fillRect(5, 34, 634, 297, 3);
     s.fillRect(6, 35, 633, 296, 0);
-    // Top left: the name, left of the Thema caption.
-    bigText(s, 12, 2, "JUDEX", 8, 2);
-    bigText(s, 10, 0, "JUDEX", 14, 2);
-    s.drawText(100, 6, "Datenbank", 15, -1, true);
-    s.drawText(100, 17, "Gerichtsurteile", 11, -1, true);
+    // The name between the counters and the insert indicator, engraved in the bar.
+    bigText(s, 101, 3, "JUDEX", 15, 2);
+    bigText(s, 100, 2, "JUDEX", 1, 2);
+    s.drawText(199, 22, "Gerichtsurteile", 15, -1, true);
+    s.drawText(198, 21, "Gerichtsurteile", 1, -1, true);
     // In the record area, for the moments of start-up: the paragraph sign and the subtitle.
     bigText(s, 34, 112, "\x15", 8, 8);
     bigText(s, 30, 108, "\x15", 3, 8);
     s.drawText(480, 270, cp437::fromUtf8("für Linux"), 7, -1, false);
-    // Bottom left, beside the status area and above the place of the QUIT buttons.
-    s.drawText(14, 304, "V 2.0 d", 11, -1, true);
-    s.drawText(14, 315, "Linux", 7, -1, true);
+    // Bottom left, above the place of the QUIT buttons.
+    s.drawText(14, 306, "V 2.0 d", 1, -1, true);
+    s.drawText(14, 316, "Linux", 8, -1, true);
     std::vector<uint8_t> pixels;
     for (int y = 0; y < Screen::VisibleHeight; ++y)
         for (int x = 0; x < Screen::Width; ++x) pixels.push_back(s.at(x, y));
