@@ -91,13 +91,13 @@ TEST(EditorField, InsertAndOverwrite) {
     runCases({
         // A full row loses its last character to the one typed in insert mode.
         {"insert into a full row", kToText + "type " + kFull78 + "\nkey Up\ntype A\n", 7,
-         "A" + kFull78.substr(0, 77), 0, "", "4", "2", 0},
+         std::string("A").append(kFull78, 0, 77), 0, "", "4", "2", 0},
         {"insert, last column blank", kToText + "type abc\nkey Home\ntype X\n", 7, "Xabc", 0, "",
          "4", "2", 0},
         {"overwrite", "type abc\nkey Home\nkey Ins\ntype X\n", 4, "Xbc", 0, "", "1", "16", 0},
         // The last column of a one-row field takes the character, beeps, keeps the cursor; in
         // overwrite mode the next character replaces it.
-        {"overwrite the last column", "key Ins\ntype " + std::string(60, 'q') + "\ntype R\n", 4,
+        {"overwrite the last column", "key Ins\ntype " + repeat("q", 60) + "\ntype R\n", 4,
          std::string(59, 'q') + "R", 0, "", "1", "74", 2},
         // Insert mode is on again in the next field.
         {"insert again in the next field", "key Ins\nkey Tab\ntype abc\nkey Home\ntype X\n", 5,
