@@ -13,12 +13,8 @@ void changeDatensatz(App& app) {
                      store.table.caption(app.state.workRubrik),
                  0, 7);
     readRecordForm(app);
-    store.writeDatensatz(store.current, store.currentRecNo);
-    // The record is on the disk before the form shows it as changed.
-    store.current.a.sync();
-    store.current.g.sync();
-    store.current.s.sync();
-    store.current.t.sync();
+    // On the disk before the form shows it as changed; a failed write leaves the old record.
+    store.overwriteDatensatz(store.currentRecNo);
     clearRecordArea(app);
     drawFormLabels(app);
     showDatensatz(app);

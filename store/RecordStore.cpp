@@ -4,7 +4,9 @@
 
 #include "platform/DosError.h"
 
-int64_t RecordStore::roundRecNo(double v) { return static_cast<int64_t>(std::floor(v + 0.5)); }
+int64_t RecordStore::roundRecNo(double v) {
+    return static_cast<int64_t>(std::floor(v + 0.5));
+}
 
 void RecordStore::countRubriken() {
     rubrikCount.fill(0);
@@ -91,4 +93,30 @@ void RecordStore::appendNewDatensatz(int r) {
     currentCount = current.t.recordCount();
     closeRubrik(current);
     rubrikCount[r] += 1;
+}
+
+void RecordStore::overwriteDatensatz(double n) {
+    RecordFile* files[] = {&current.a, &current.g, &current.s, &current.t};
+    int64_t rec = roundRecNo(n);
+    int64_t sizes[4];
+    std::string old[4];
+    for (int i = 0; i < 4; ++i) {
+        sizes[i] = files[i]->sizeBytes();
+        old[i] = files[i]->read(rec);
+    }
+    try {
+        writeDatensatz(current, n);
+        for (RecordFile* f : files) f->sync();
+    } catch (const DosError&) {
+        for (int i = 0; i < 4; ++i) {
+            try {
+                files[i]->write(rec, old[i]);
+                if (files[i]->sizeBytes() > sizes[i]) files[i]->truncate(sizes[i]);
+                files[i]->sync();
+            } catch (const DosError&) {
+                // The original error is the one the user must see.
+            }
+        }
+        throw;
+    }
 }

@@ -18,11 +18,11 @@ struct RubrikFileSet {
 };
 
 class RecordStore {
-public:
+  public:
     explicit RecordStore(Dos& dos) : dos_(dos) {}
 
     RubrikTable table;
-    std::string dataDir;                  // ends in "/"
+    std::string dataDir;                   // ends in "/"
     std::array<double, 11> rubrikCount{};  // index 1-10
     double currentCount = 0;
     double currentRecNo = 1;
@@ -50,10 +50,15 @@ public:
     // stay in step. Raises rubrikCount(r) by 1.
     void appendNewDatensatz(int r);
 
+    // Writes currentDatensatz over record n of the current set and makes it durable. If a write
+    // fails part-way, the files already written get their old bytes back, so the record is never
+    // half new and half old.
+    void overwriteDatensatz(double n);
+
     // Record numbers formed from counts are rounded to the nearest whole number.
     static int64_t roundRecNo(double v);
 
-private:
+  private:
     void openSet(RubrikFileSet& set, const std::string& dir, int r);
     Dos& dos_;
 };

@@ -72,6 +72,24 @@ TEST(ViewerChange, SavedChangeKeepsItsNumberAndTouchesNothingElse) {
               std::string::npos);
 }
 
+TEST(ViewerChange, ChangeThatFailsPartWayLeavesTheOldRecord) {
+    // The S write fails (the A and G writes of the record are done by then): the record must come
+    // back whole and old, in all four files.
+    for (const char* fault : {"fault write EIO 3 JXKAA\n", "fault write ENOSPC 4 JXKAA\n"}) {
+        DataDir d;
+        addNumbered(d, 1, 3);
+        switchAzCheckOff(d);
+        std::string before[4];
+        for (int i = 0; i < 4; ++i) before[i] = d.read(kRubrikFiles[i]);
+        auto r = play(d, toViewer() + "key Right\nkey d\ntype X\n" + fault +
+                             "key Alt+U\nkey Enter\nkey Esc\n");
+        EXPECT_EQ(r.exitCode, 0) << fault;
+        EXPECT_NE(r.trace.find("FEHLER !!! Nr.:"), std::string::npos) << fault;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(r.file(kRubrikFiles[i]), before[i]) << fault << kRubrikFiles[i];
+    }
+}
+
 TEST(ViewerChange, QuitInTheEditorShowsTheStoredRecordAndWritesNothing) {
     DataDir d;
     addNumbered(d, 1, 3);
