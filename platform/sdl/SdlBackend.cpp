@@ -1,6 +1,8 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/DosError.h"
 #include "platform/Screen.h"
@@ -56,6 +58,15 @@ SdlBackend::SdlBackend(Options options)
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError(SDL_GetError());
+    // Without a display SDL may fall back to a driver that shows nothing: the program would
+    // run on unseen. Such a driver is used only when asked for by name (SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked)) {
+        SDL_Quit();
+        throw SdlError("keine grafische Anzeige gefunden (DISPLAY oder WAYLAND_DISPLAY fehlt)");
+    }
 
     int scale = options_.scale;
     if (scale <= 0) {

@@ -62,7 +62,7 @@ int runInWindow(int argc, char** argv) {
         backend = std::make_unique<SdlBackend>(options);
     } catch (const SdlError& e) {
         std::fprintf(stderr,
-                     "judex: Das Fenster lässt sich nicht öffnen (%s).\n"
+                     "judex: Das Fenster lässt sich nicht öffnen: %s.\n"
                      "JUDEX braucht eine grafische Sitzung (X11 oder Wayland).\n",
                      e.what());
         return 1;
