@@ -164,3 +164,69 @@ TEST_F(CupsPrinterTest, PrinterFailuresGiveTheirErrorNumbers) {
 }
 
 }  // namespace
+
+// The whole program prints: judex-play runs JUDEX with its real printer (no --printer), which
+// is the CUPS printer; the sheet of the record viewer must reach the queue's file exactly as
+// the same session writes it to a printer file.
+class ProgramPrintsThroughCups : public CupsPrinterTest {
+  protected:
+    struct Run {
+        int status = -1;
+        std::string printed, trace;
+    };
+    // Runs the script on a fresh copy of the demo data; `printerFile` empty means the real
+    // printer.
+    Run play(const std::string& script, const std::string& printerFile = {}) {
+        namespace fs = std::filesystem;
+        fs::path work = cups_->home() / ("play-" + std::to_string(++runs_));
+        fs::create_directories(work / "out");
+        fs::copy(JUDEX_DEMO_DIR, work / "data", fs::copy_options::recursive);
+        std::ofstream(work / "script.play") << script;
+        std::string cmd = std::string("'") + JUDEX_PLAY + "' --dir '" + (work / "data").string() +
+                          "' --out '" + (work / "out").string() + "' --trace '" +
+                          (work / "trace.txt").string() + "'";
+        if (!printerFile.empty()) cmd += " --printer '" + (work / printerFile).string() + "'";
+        cmd += " '" + (work / "script.play").string() + "' >/dev/null 2>&1";
+        Run r;
+        r.status = std::system(cmd.c_str());
+        auto slurp = [](const fs::path& p) {
+            std::ifstream in(p, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        if (!printerFile.empty()) r.printed = slurp(work / printerFile);
+        r.trace = slurp(work / "trace.txt");
+        return r;
+    }
+    static inline int runs_ = 0;
+};
+
+// Start-up, Rubrik 1, its second record (umlauts in the court's name), print, wait.
+const char kPrintScript[] =
+    "key Enter\nkey Enter\nkey 1\nkey Right\nkey b\nkey Enter\nkey Esc\nkey Esc\n";
+
+TEST_F(ProgramPrintsThroughCups, ViewerSheetReachesTheQueueUnchanged) {
+    Run file = play(kPrintScript, "printer.prn");
+    ASSERT_EQ(file.status, 0);
+    ASSERT_NE(file.printed.find("JUDEX-Datenausdruck\r\n"), std::string::npos) << file.printed;
+    ASSERT_NE(file.printed.find("K\x94ln"), std::string::npos) << "record 2 of Rubrik 1";
+
+    Run real = play(kPrintScript);
+    ASSERT_EQ(real.status, 0);
+    ASSERT_TRUE(cups_->waitIdle(20000));
+    EXPECT_EQ(cups_->output(), file.printed);
+}
+
+TEST_F(ProgramPrintsThroughCups, StoppedPrinterShowsErrorBox27) {
+    Run before = play(kPrintScript);
+    ASSERT_EQ(before.status, 0);
+    ASSERT_TRUE(cups_->waitIdle(20000));
+    std::string printedBefore = cups_->output();
+    ASSERT_TRUE(cups_->run(std::string("cupsdisable ") + PrivateCups::Queue));
+    Run real = play(kPrintScript);
+    cups_->run(std::string("cupsenable ") + PrivateCups::Queue);
+    ASSERT_EQ(real.status, 0);
+    EXPECT_NE(real.trace.find("Nr.: 27\""), std::string::npos) << real.trace;
+    EXPECT_NE(real.trace.find("\"Kein Papier im Drucker,\""), std::string::npos);
+    ASSERT_TRUE(cups_->waitIdle(20000));
+    EXPECT_EQ(cups_->output(), printedBefore) << "nothing more printed";
+}
