@@ -92,9 +92,9 @@ void Kit::drawButtonFace(const Button& b, bool pressed) {
             screen_.line(x1, y1, x1, y2, shadow_);
             screen_.line(x2, y1, x2, y2, shadow_);
             break;
-        default: {  // raised button, or pressed
+        default: {  // raised button, or pressed: sunk in and darkened, so a light caption reads
             int tl = pressed ? shadow_ : light_, br = pressed ? light_ : shadow_;
-            screen_.fillRect(x1, y1, x2, y2, face_);
+            screen_.fillRect(x1, y1, x2, y2, pressed ? shadow_ : face_);
             screen_.line(x1, y1, x2, y1, tl);
             screen_.line(x1, y1, x1, y2, tl);
             screen_.line(x1, y2, x2, y2, 0);
