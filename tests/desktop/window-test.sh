@@ -134,6 +134,13 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove $((X + 210)) $((Y + 100)) click 1
 pointer_away
 expect_screen viewer
+# F11 shows the 4:3 view and back: the pixel-exact frame again, unchanged.
+xdotool key F11
+sleep 0.5
+grab "$work/actual/aspect.ppm" || fail "no screenshot of the 4:3 view"
+cmp -s "$work/actual/aspect.ppm" "$work/expected/viewer.ppm" && fail "F11 did not change the view"
+xdotool key F11
+expect_screen viewer
 xdotool key Escape
 expect_screen main2 330
 xdotool key n
@@ -152,6 +159,13 @@ xdotool key Escape
 expect_screen form
 xdotool key Escape
 expect_screen main3 330
+
+# Waiting on the main menu costs (next to) no CPU: a program that spins would use a whole one.
+t0=$(awk '{print $14 + $15}' "/proc/$jpid/stat")
+sleep 3
+t1=$(awk '{print $14 + $15}' "/proc/$jpid/stat")
+echo "idle CPU on the main menu: $((t1 - t0)) ticks of 1/100 s in 3 s"
+[ $((t1 - t0)) -lt 30 ] || fail "idle CPU $((t1 - t0)) ticks in 3 s"
 
 # On the main menu a close request ends the program as QUIT does, with the last-run log.
 "$xclose" "$win"
