@@ -19,6 +19,8 @@ constexpr int kIdleWaitMs = 10;
 // ... and after this many such polls in a row (about a second).
 constexpr int kQuietPolls = 100;
 constexpr int kQuietWaitMs = 50;
+// How long a click that ended before the program polled the mouse is still reported.
+constexpr int64_t kClickKeepMs = 250;
 // Room for the window's title bar when the start scale is chosen.
 constexpr int kTitleBarAllowance = 40;
 
@@ -197,6 +199,7 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
                 latched_ |= bit;
                 pressX_ = mouseX_;
                 pressY_ = mouseY_;
+                pressMs_ = clock_.nowMs();
             } else {
                 buttons_ &= ~bit;
             }
@@ -236,7 +239,7 @@ void SdlBackend::resolveClose() {
     }
 }
 
-void SdlBackend::poll() {
+void SdlBackend::poll(bool forMouse) {
     if (stopSignal_) throw ProgramStop(128 + stopSignal_);
     // With input waiting to be read the poll returns at once; otherwise it waits for the next
     // event (SDL's wait looks at its queue first, so nothing is missed). The wait ends with the
@@ -244,7 +247,7 @@ void SdlBackend::poll() {
     // After a second of quiet it wakes less often, unless a mouse button is held (the program
     // may be repeating an action for as long as it is).
     SDL_Event e;
-    bool waitAllowed = keys_.empty() && latched_ == 0;
+    bool waitAllowed = keys_.empty() && !(forMouse && latched_ != 0);
     int waitMs = quietPolls_ >= kQuietPolls && buttons_ == 0 ? kQuietWaitMs : kIdleWaitMs;
     if (waitAllowed ? SDL_WaitEventTimeout(&e, waitMs) : SDL_PollEvent(&e)) {
         handleEvent(e);
@@ -260,7 +263,7 @@ void SdlBackend::poll() {
 }
 
 std::optional<Key> SdlBackend::pollKey() {
-    poll();
+    poll(false);
     if (keys_.empty()) return std::nullopt;
     Key k = keys_.front();
     keys_.pop_front();
@@ -268,7 +271,11 @@ std::optional<Key> SdlBackend::pollKey() {
 }
 
 MouseInput SdlBackend::pollMouse() {
-    poll();
+    poll(true);
+    // A click that was over before the program looked is reported if it is recent; one made
+    // while the program was not watching the mouse must not act on a later screen.
+    if ((latched_ & ~buttons_) != 0 && clock_.nowMs() - pressMs_ > kClickKeepMs)
+        latched_ &= buttons_;
     MouseInput m;
     m.buttons = buttons_ | latched_;
     bool releasedSincePress = (latched_ & ~buttons_) != 0;

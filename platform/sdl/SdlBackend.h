@@ -58,8 +58,9 @@ class SdlBackend : public Backend {
   private:
     // Handles every pending event; true when there was one.
     bool pump();
-    // A poll: stop requests, pending events, and a short wait when nothing has happened.
-    void poll();
+    // A poll: stop requests, pending events, and a short wait when nothing has happened and
+    // the caller has nothing to read (keys, or for the mouse a click not yet reported).
+    void poll(bool forMouse);
     void resolveClose();
     void toggleFullScreen();
     void toggleView();
@@ -94,6 +95,7 @@ class SdlBackend : public Backend {
     int latched_ = 0;  // presses not reported yet (a click shorter than one poll still counts)
     int mouseX_ = 0, mouseY_ = 0;
     int pressX_ = 0, pressY_ = 0;
+    int64_t pressMs_ = 0;
     bool pointerInside_ = false;
     // what the last frame showed of the pointer
     bool shownPointer_ = false;

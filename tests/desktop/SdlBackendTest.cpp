@@ -251,6 +251,15 @@ TEST_F(SdlBackendTest, MouseButtonsAndPositionAtAnyScale) {
     EXPECT_EQ(m.buttons, 0);
     EXPECT_EQ(m.x, 500);
 
+    // A click while the program reads only keys is not kept for a later screen, and the key
+    // polls still wait meanwhile instead of spinning.
+    mouse(SDL_MOUSEBUTTONDOWN, 240, 180, SDL_BUTTON_LEFT);
+    mouse(SDL_MOUSEBUTTONUP, 240, 180, SDL_BUTTON_LEFT);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; ++i) backend_->pollKey();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(backend_->pollMouse().buttons, 0);
+
     // In the 4:3 view (F11) the picture is 933 x 700 from x = 173: its middle is the screen's.
     keyDown(SDL_SCANCODE_F11);
     backend_->pollKey();
