@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 src=$(pwd)
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target judex judex-play
 data=${JUDEX_DATA:-$HOME/JUDEX}
 if [ ! -d "$data" ]; then
   mkdir -p "$data"
