@@ -8,16 +8,23 @@
 #include "platform/Screen.h"
 
 bool VirtualClock::setStart(const std::string& start) {
+    // Exactly "YYYY-MM-DD HH:MM:SS", digits in every place, and a date the calendar has.
+    static const char form[] = "dddd-dd-dd dd:dd:dd";
+    if (start.size() != sizeof form - 1) return false;
+    for (size_t i = 0; i < start.size(); ++i)
+        if (form[i] == 'd' ? start[i] < '0' || start[i] > '9' : start[i] != form[i]) return false;
     std::tm tm{};
-    int n = std::sscanf(start.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                        &tm.tm_hour, &tm.tm_min, &tm.tm_sec);
-    if (n != 6 || tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 ||
-        tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 59 || tm.tm_year < 1980 || tm.tm_year > 9999)
+    std::sscanf(start.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                &tm.tm_hour, &tm.tm_min, &tm.tm_sec);
+    if (tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 ||
+        tm.tm_min > 59 || tm.tm_sec > 59 || tm.tm_year < 1980)
         return false;
+    std::tm given = tm;
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;
     startEpoch_ = static_cast<int64_t>(timegm(&tm));
-    return true;
+    // timegm moves a day beyond the month's end into the next month: such a date does not exist.
+    return tm.tm_mday == given.tm_mday && tm.tm_mon + 1 == given.tm_mon;
 }
 
 WallTime VirtualClock::wallTime() {
@@ -61,13 +68,19 @@ void HeadlessBackend::snapshot(const ScriptItem& item) {
     if (!screen_) return;
     std::string base = options_.outDir.empty() ? std::string(".") : options_.outDir;
     if (item.kind == ScriptItem::Shot) {
-        writeScreenPng(*screen_, base + "/" + item.name + ".png");
+        std::string path = base + "/" + item.name + ".png";
+        try {
+            writeScreenPng(*screen_, path);
+        } catch (const DosError&) {
+            throw HarnessError("cannot write " + path);
+        }
     } else {
-        FILE* f = std::fopen((base + "/" + item.name + ".txt").c_str(), "wb");
-        if (!f) throw DosError(70, "cannot write cell dump");
+        std::string path = base + "/" + item.name + ".txt";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) throw HarnessError("cannot write " + path);
         std::string dump = cellDump(*screen_);
-        std::fwrite(dump.data(), 1, dump.size(), f);
-        std::fclose(f);
+        bool written = std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
+        if (std::fclose(f) != 0 || !written) throw HarnessError("cannot write " + path);
     }
 }
 

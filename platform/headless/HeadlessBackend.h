@@ -3,6 +3,7 @@
 // request, a trace of every kit output. Nothing here sleeps.
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ public:
 private:
     int64_t startEpoch_ = 0;
     int64_t nowMs_ = 0;
+};
+
+// A failure of the harness itself (a shot or cell dump that cannot be written). It is no error
+// of the program, so the program's error handling never sees it; the run ends.
+class HarnessError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 class HeadlessBackend : public Backend {

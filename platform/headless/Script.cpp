@@ -54,6 +54,7 @@ std::vector<ScriptItem> parseScript(const std::string& text) {
         if (i >= s.size()) bad("number expected");
         for (size_t k = i; k < s.size(); ++k)
             if (s[k] < '0' || s[k] > '9') bad("number expected: " + s);
+        if (s.size() - i > 9) bad("number too large: " + s);
         return std::stoi(s);
     };
     while (std::getline(in, line)) {

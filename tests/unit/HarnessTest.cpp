@@ -30,7 +30,9 @@ TEST(Script, BadLinesNameTheirNumber) {
                  {"\n\nclick 1\n", 3},
                  {"wait -5\n", 1},
                  {"type €\n", 1},
-                 {"fault write EWHAT\n", 1}};
+                 {"fault write EWHAT\n", 1},
+                 {"key Enter\nclick 99999999999 1\n", 2},  // beyond an int
+                 {"wait 99999999999\n", 1}};
     for (const Case& c : cases) {
         try {
             parseScript(c.text);
@@ -57,5 +59,40 @@ TEST(JudexPlay, ExitCodes) {
                   (base + " --clock yesterday " + (d.path() / "ok.play").string() + " 2>/dev/null")
                       .c_str())),
               2);
+}
+#endif
+
+#ifdef JUDEX_PLAY_PATH
+TEST(JudexPlay, BadCallsRunNothing) {
+    struct Case {
+        const char* options;
+    } cases[] = {{"--clock \"2026-01-05 -1:00:00\""},
+                 {"--clock \"2026-02-30 09:00:00\""},
+                 {"--clock \"2026-01-05 09:00:00 tomorrow\""},
+                 {"--trace /nonexistent/trace.txt"}};
+    for (const Case& c : cases) {
+        DataDir d;
+        d.write("ok.play", "key Enter\nkey Enter\nkey Esc\n");
+        std::string call = std::string(JUDEX_PLAY_PATH) + " --dir " + d.path().string() + " " +
+                           c.options + " " + (d.path() / "ok.play").string() + " 2>/dev/null";
+        EXPECT_EQ(WEXITSTATUS(std::system(call.c_str())), 2) << c.options;
+        EXPECT_FALSE(std::filesystem::exists(d.path() / "working.tmp")) << c.options;
+    }
+}
+#endif
+
+#ifdef JUDEX_PLAY_PATH
+// A shot or cell dump that cannot be written is a failure of the run, not a disk error of the
+// program: no error box, and the run ends with status 1.
+TEST(JudexPlay, UnwritableSnapshotEndsTheRun) {
+    for (const char* item : {"shot a", "cells a"}) {
+        DataDir d;
+        d.write("s.play", std::string("key Enter\n") + item + "\nkey Enter\nkey Esc\n");
+        std::string call = std::string(JUDEX_PLAY_PATH) + " --dir " + d.path().string() +
+                           " --out /nonexistent --trace " + (d.path() / "t.txt").string() + " " +
+                           (d.path() / "s.play").string() + " 2>/dev/null";
+        EXPECT_EQ(WEXITSTATUS(std::system(call.c_str())), 1) << item;
+        EXPECT_EQ(d.read("t.txt").find("FEHLER"), std::string::npos) << item;
+    }
 }
 #endif

@@ -92,6 +92,11 @@ int main(int argc, char** argv) {
     options.outDir = absolute(options.outDir);
     options.traceFile = absolute(options.traceFile);
     printerFile = absolute(printerFile);
+    if (!options.traceFile.empty()) {
+        FILE* f = std::fopen(options.traceFile.c_str(), "wb");
+        if (!f) return usage(("cannot write the trace " + options.traceFile).c_str());
+        std::fclose(f);
+    }
     if (!dir.empty() && chdir(dir.c_str()) != 0) return usage(("cannot enter " + dir).c_str());
 
     try {
@@ -102,6 +107,9 @@ int main(int argc, char** argv) {
         else
             printer = makeSystemPrinter();
         return runJudex(backend, *printer);
+    } catch (const HarnessError& e) {
+        std::fprintf(stderr, "judex-play: %s\n", e.what());
+        return 1;
     } catch (const DosError& e) {
         std::fprintf(stderr, "judex-play: the program failed with error %d: %s\n", e.number(), e.what());
         return 1;
