@@ -5,6 +5,9 @@
 #include <fstream>
 
 #include "Play.h"
+#include "platform/DosError.h"
+#include "platform/Screen.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/Script.h"
 
 TEST(Script, ParsesKeysTextAndMouse) {
@@ -96,3 +99,69 @@ TEST(JudexPlay, UnwritableSnapshotEndsTheRun) {
     }
 }
 #endif
+
+// The backend's timeline, poll by poll: when keys, presses and releases arrive, how virtual time
+// moves, when a shot is taken and when the run stops.
+TEST(Harness, ItemsArriveAtTheirPollsInVirtualTime) {
+    namespace fs = std::filesystem;
+    DataDir d;
+    enum Poll { Mouse, Keyboard, Pause100 };
+    struct Step {
+        Poll poll;
+        int key;                 // the key a keyboard read delivers (-1 none)
+        int buttons;             // the mouse buttons a mouse poll sees
+        int64_t ms;              // virtual time after the poll
+        const char* shotBefore;  // a cell dump that must not exist yet (empty: none)
+    };
+    const Step steps[] = {
+        {Mouse, -1, 0, 10, "one"},      // a pending key is no news for the mouse: 10 ms
+        {Keyboard, 'a', 0, 10, "one"},  // delivered, no time passes
+        {Keyboard, 'b', 0, 10, "one"},  // one key per read
+        {Pause100, -1, 0, 110, "one"},  // a pause passes at once
+        {Mouse, -1, 1, 110, ""},        // the shot "one" is taken here, and the click presses
+        {Mouse, -1, 1, 120, ""},
+        {Mouse, -1, 1, 130, ""},
+        {Mouse, -1, 1, 140, ""},
+        {Mouse, -1, 1, 150, ""},
+        {Mouse, -1, 1, 160, ""},
+        {Mouse, -1, 0, 160, "two"},      // released 50 ms after the press
+        {Keyboard, 'c', 0, 160, "two"},  // the click is done: the key comes at once
+        {Keyboard, -1, 0, 170, "two"},   // the wait runs
+        {Mouse, -1, 0, 180, "two"},
+        {Keyboard, -1, 0, 190, "two"},
+        {Keyboard, 'd', 0, 190, ""},  // 30 ms have passed: shot "two", then the key
+    };
+    VirtualClock clock;
+    HeadlessBackend::Options o;
+    o.outDir = d.path().string();
+    HeadlessBackend backend(
+        parseScript("key a\nkey b\ncells one\nclick 5 6\nkey c\nwait 30\ncells two\nkey d\n"), o,
+        clock);
+    Screen screen;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        SCOPED_TRACE("poll " + std::to_string(i));
+        if (*s.shotBefore) {
+            EXPECT_FALSE(fs::exists(d.path() / (std::string(s.shotBefore) + ".txt")));
+        }
+        backend.present(screen, true);
+        if (s.poll == Mouse) {
+            MouseInput m = backend.pollMouse();
+            EXPECT_EQ(m.buttons, s.buttons);
+            if (m.buttons) {
+                EXPECT_EQ(m.x * 1000 + m.y, 5006);
+            }
+        } else if (s.poll == Keyboard) {
+            auto k = backend.pollKey();
+            EXPECT_EQ(k ? k->ch : -1, s.key);
+        } else {
+            backend.pause(100);
+        }
+        EXPECT_EQ(backend.clock().nowMs(), s.ms);
+    }
+    EXPECT_TRUE(fs::exists(d.path() / "one.txt"));
+    EXPECT_TRUE(fs::exists(d.path() / "two.txt"));
+    // The script has run out: a mouse poll goes on, the next keyboard read stops the run.
+    EXPECT_EQ(backend.pollMouse().buttons, 0);
+    EXPECT_THROW(backend.pollKey(), ProgramStop);
+}
