@@ -20,7 +20,12 @@ Kit::Kit(Backend& backend, Dos& dos) : backend_(backend), dos_(dos) {}
 
 std::string Kit::quoted(const std::string& text) {
     std::string out = "\"";
-    for (char c : cp437::toUtf8(text)) {
+    // A byte 0 is a blank on the screen (the form reads blank cells back as 0); in the trace it is
+    // a blank too, so the trace stays plain text.
+    std::string shown = text;
+    for (char& c : shown)
+        if (c == 0) c = ' ';
+    for (char c : cp437::toUtf8(shown)) {
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }

@@ -116,3 +116,28 @@ TEST_F(KitFixture, InputLineModes) {
         EXPECT_EQ(k.GtInputLine(10, 10, 15, 60, c.mode, " "), c.result) << c.mode;
     }
 }
+
+TEST_F(KitFixture, EveryOutputIsOneTraceLineWithItsTextQuotedInUtf8) {
+    struct TracingBackend : StillBackend {
+        std::vector<std::string> lines;
+        void trace(const std::string& line) override { lines.push_back(line); }
+    } tracing;
+    Kit k(tracing, dos);
+    k.GtInit();
+    k.GtDefineButton(30, 40, 10, 20, 14, 5);
+    k.GtCaption(1, 3, 8, "Gr\x81\xE1\x65");
+    k.GtText(100, 8, 14, 2, 8, "say \"hi\" \\ back");
+    k.GtPrintAt(4, 16, 14, std::string("AZ\0 1", 5));  // a byte 0 shows as a blank
+    k.beep();
+    struct EnterBackend : TracingBackend {
+        std::optional<Key> pollKey() override { return Key::character(13); }
+    };
+    const std::vector<std::string> expected = {"button 5 10 20 30 40 14", "caption 5 \"Grüße\"",
+                                               "text 100 8 14 \"say \\\"hi\\\" \\\\ back\"",
+                                               "print 4 16 14 \"AZ  1\"", "beep"};
+    EXPECT_EQ(tracing.lines, expected);
+    EnterBackend entering;
+    Kit e(entering, dos);
+    e.GtInputLine(22, 10, 7, 60, 3, " ");
+    EXPECT_EQ(entering.lines, std::vector<std::string>{"input 22 10 \" \""});
+}
