@@ -156,7 +156,13 @@ void runRecordViewer(App& app) {
             // Errors under the contexts of the viewer's own commands come back here; all
             // others end the viewer and go on where their context says.
             int context = app.state.errorContext;
-            if (resumePoint(context) != ResumeAt::Viewer) throw;
+            if (resumePoint(context) != ResumeAt::Viewer) {
+                // The viewer ends here without its command loop starting again, which is what
+                // clears the flag: a change the error broke off must not make a later entry of
+                // new data look like a change (its Import would be refused).
+                app.state.changeMode = 0;
+                throw;
+            }
             bool windowOpen = std::exchange(session.exportWindowOpen, false);
             if (context == 7 && !windowOpen) {
                 // The export's context outlives its window: an error in a later command has

@@ -143,3 +143,18 @@ TEST(EditorBar, ImportInChangeModeIsRefusedWithAMessage) {
     EXPECT_NE(r.trace.find("print 24 20 0 \"Ändere 2. Satz in Verkehrsrecht\""), std::string::npos);
     EXPECT_EQ(r.file("JXKAAA.jxd").substr(60), formBytes("QAZ 2/95", 60));
 }
+
+TEST(EditorBar, ImportInNewDataAfterAChangeEndedByAnErrorIsNotRefused) {
+    DataDir d;
+    d.addRecords(1, {{"AZ 1/95", "LG Bonn", "Kauf", ""}});
+    // "Daten ändern", then QUIT Edit: the record is read again and the read fails, so the
+    // program goes back to the main screen without passing the viewer's command loop. The
+    // entry of new data is no change: its Import must not be refused.
+    auto r = play(d, std::string(kToMainMenu) + "key 1\nkey d\nfault read EIO 1 JXKAAA\n" +
+                         "key Esc\nkey Enter\nfault clear\nkey n\nclick 185 336\nkey Enter\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_NE(r.trace.find(" !!! FEHLER !!! Nr.: 57"), std::string::npos);
+    size_t newData = r.trace.find("caption 0 \"Thema: Neue Daten\"");
+    ASSERT_NE(newData, std::string::npos);
+    EXPECT_EQ(r.trace.find("\"Funktion nur bei\"", newData), std::string::npos);
+}
