@@ -1,8 +1,10 @@
 // The kit's buttons, saved areas, block copies and scrolling, on a backend that only answers.
 #include <gtest/gtest.h>
 
+#include "Play.h"
 #include "platform/Dos.h"
 #include "platform/Kit.h"
+#include "platform/Pcx.h"
 
 namespace {
 
@@ -140,4 +142,34 @@ TEST_F(KitFixture, EveryOutputIsOneTraceLineWithItsTextQuotedInUtf8) {
     Kit e(entering, dos);
     e.GtInputLine(22, 10, 7, 60, 3, " ");
     EXPECT_EQ(entering.lines, std::vector<std::string>{"input 22 10 \" \""});
+}
+
+TEST_F(KitFixture, PicturesDrawAtTheirPlaceAndBringTheirPaletteOnlyWithBit7) {
+    DataDir d;
+    std::array<Rgb, 256> palette{};
+    palette[3] = {10, 20, 30};
+    std::vector<uint8_t> pixels(4 * 2, 3);
+    std::string good = encodePcx16(4, 2, pixels, palette);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int flags;
+        bool drawn, paletteLoaded;
+    } cases[] = {{"plain.pcx", good, 0, true, false},
+                 {"withpal.pcx", good, 192, true, true},
+                 {"cut.pcx", good.substr(0, good.size() - 3), 192, false, false},
+                 {"missing.pcx", "", 192, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty()) d.write(c.name, c.bytes);
+        kit.GtInit();
+        Screen& s = kit.screen();
+        kit.fillBox(0, 0, 639, 349, 9);
+        Rgb before = s.palette()[3];
+        kit.GtLoadPicture(636, 100, (d.path() / c.name).string(), c.flags);  // cut at the edge
+        EXPECT_EQ(s.at(636, 100), c.drawn ? 3 : 9);
+        EXPECT_EQ(s.at(639, 101), c.drawn ? 3 : 9);
+        EXPECT_EQ(s.at(636, 102), 9);
+        EXPECT_EQ(s.palette()[3].b, c.paletteLoaded ? 30 : before.b);
+    }
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "Play.h"
 #include "platform/Cp437.h"
@@ -143,4 +144,57 @@ TEST(Dos, InjectedFaultsFailTheChosenOperation) {
     EXPECT_THROW(dos.writeFileReplacing(path, "new"), DosError);
     Faults::instance().clear();
     EXPECT_EQ(dos.readFile(path), "old");
+}
+
+TEST(Pcx, MutatedFilesDecodeSafelyOrAreRefused) {
+    // Seeds: a 16-colour and a 256-colour picture; each mutation flips, overwrites, cuts or
+    // grows a few bytes. Under the sanitizers this catches any read or write out of bounds.
+    std::array<Rgb, 256> palette{};
+    std::vector<uint8_t> pixels(21 * 7);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 % 16);
+    std::string vga(128, '\0');
+    vga[0] = 0x0A;
+    vga[1] = 5;
+    vga[2] = 1;
+    vga[3] = 8;
+    vga[8] = 2;  // 3 x 2 pixels
+    vga[10] = 1;
+    vga[65] = 1;
+    vga[66] = 4;
+    vga += std::string("\xC4\xC8\x01\x02\x03\x04", 6) + '\x0C' + std::string(768, '\x20');
+    const std::string seeds[] = {encodePcx16(21, 7, pixels, palette), vga};
+    std::mt19937 rng(1234);
+    for (const std::string& seed : seeds) {
+        ASSERT_TRUE(decodePcx(seed));
+        for (int round = 0; round < 400; ++round) {
+            std::string b = seed;
+            int edits = 1 + static_cast<int>(rng() % 4);
+            for (int e = 0; e < edits; ++e) {
+                size_t at = rng() % b.size();
+                switch (rng() % 4) {
+                    case 0:
+                        b[at] = static_cast<char>(b[at] ^ (1 << (rng() % 8)));
+                        break;
+                    case 1:
+                        b[at] = static_cast<char>(rng());
+                        break;
+                    case 2:
+                        b.resize(std::max<size_t>(at, 1));
+                        break;
+                    default:
+                        b.insert(at, std::string(1 + rng() % 8, static_cast<char>(rng())));
+                        break;
+                }
+            }
+            auto img = decodePcx(b);
+            if (!img) continue;
+            ASSERT_GT(img->width, 0);
+            ASSERT_GT(img->height, 0);
+            EXPECT_EQ(img->pixels.size(), static_cast<size_t>(img->width) * img->height);
+            EXPECT_TRUE(img->palette.size() == 16 || img->palette.size() == 256);
+            if (img->palette.size() == 16) {
+                for (uint8_t p : img->pixels) ASSERT_LT(p, 16);
+            }
+        }
+    }
 }
