@@ -36,7 +36,22 @@ void inject(FaultOp op, const std::string& osPath) {
     if (int err = Faults::instance().check(op, osPath)) fail(err, osPath);
 }
 
-std::string os(const std::string& cp437Path) { return cp437::toFileName(cp437Path); }
+// Working directories whose names have no CP437 form: the shown name (with replacement
+// characters) and the name the file system holds. A path under a shown name opens the real one.
+struct ShownDirectory {
+    std::string shown, osName;
+};
+std::vector<ShownDirectory>& shownDirectories() {
+    static std::vector<ShownDirectory> dirs;
+    return dirs;
+}
+
+std::string os(const std::string& cp437Path) {
+    for (const ShownDirectory& d : shownDirectories())
+        if (cp437Path.compare(0, d.shown.size(), d.shown) == 0)
+            return d.osName + cp437::toFileName(cp437Path.substr(d.shown.size()));
+    return cp437::toFileName(cp437Path);
+}
 
 }  // namespace
 
@@ -329,8 +344,15 @@ std::vector<DirEntry> Dos::listDirectory(const std::string& dir) {
 std::string Dos::workingDirectory() {
     std::vector<char> buf(PATH_MAX + 1);
     if (!::getcwd(buf.data(), buf.size())) fail(errno, ".");
-    std::string dir = cp437::fromUtf8(buf.data(), static_cast<char>(0xFE));
-    if (dir.empty() || dir.back() != '/') dir += '/';
+    std::string osName = buf.data();
+    if (osName.empty() || osName.back() != '/') osName += '/';
+    std::string dir = cp437::fromUtf8(osName, static_cast<char>(0xFE));
+    if (cp437::toFileName(dir) != osName) {
+        auto& dirs = shownDirectories();
+        auto same = [&](const ShownDirectory& d) { return d.shown == dir; };
+        dirs.erase(std::remove_if(dirs.begin(), dirs.end(), same), dirs.end());
+        dirs.push_back({dir, osName});
+    }
     return dir;
 }
 

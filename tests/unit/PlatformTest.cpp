@@ -1,5 +1,6 @@
 // The platform layer: code page 437, the cell read-back, PCX pictures, record files and errors.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -196,5 +197,35 @@ TEST(Pcx, MutatedFilesDecodeSafelyOrAreRefused) {
                 for (uint8_t p : img->pixels) ASSERT_LT(p, 16);
             }
         }
+    }
+}
+
+TEST(Dos, WorkingDirectoryWithoutACp437NameStillOpensItsFiles) {
+    // "ł" and "€" have no CP437 form; a byte that is no UTF-8 neither. The shown name carries
+    // replacement characters, and paths under it still reach the real directory.
+    for (const char* name : {"łódź", "x€", "la\xE9"}) {
+        DataDir d;
+        std::filesystem::path real = d.path() / name;
+        std::filesystem::create_directory(real);
+        std::ofstream(real / "old.dat") << "old";
+        struct Inside {  // back to the old working directory however the block ends
+            std::filesystem::path old = std::filesystem::current_path();
+            explicit Inside(const std::filesystem::path& p) { std::filesystem::current_path(p); }
+            ~Inside() { std::filesystem::current_path(old); }
+        };
+        {
+            Inside inside(real);
+            Dos dos;
+            std::string shown = dos.workingDirectory();
+            EXPECT_NE(shown.find('\xFE'), std::string::npos) << name;
+            EXPECT_EQ(dos.testReadable(shown + "old.dat"), 0) << name;
+            EXPECT_EQ(dos.readFile(shown + "old.dat"), "old") << name;
+            dos.writeFileReplacing(shown + "new.dat", "new");
+            RecordFile f;
+            f.open(shown + "rec.jxd", 4);
+            f.write(1, "abcd");
+        }
+        EXPECT_TRUE(std::filesystem::exists(real / "new.dat")) << name;
+        EXPECT_EQ(std::filesystem::file_size(real / "rec.jxd"), 4u) << name;
     }
 }
