@@ -173,3 +173,38 @@ TEST_F(KitFixture, PicturesDrawAtTheirPlaceAndBringTheirPaletteOnlyWithBit7) {
         EXPECT_EQ(s.palette()[3].b, c.paletteLoaded ? 30 : before.b);
     }
 }
+
+TEST_F(KitFixture, InputLineEndsAtEnterEscOrItsMaximumLength) {
+    struct Case {
+        int maxLength;
+        const char* typed;
+        const char* result;
+        int nextKey;  // the key left for the program after the line (13: none left, Enter)
+    } cases[] = {{3, "abcd", "abc", 'd'},
+                 {60,
+                  "ab\x1b"
+                  "c",
+                  "\x1b", 'c'},
+                 {60, "ab\b\bc\b", "", 13},
+                 {60, "\b", "", 13}};
+    for (const Case& c : cases) {
+        struct TypingBackend : StillBackend {
+            std::string keys;
+            size_t at = 0;
+            std::optional<Key> pollKey() override {
+                if (at < keys.size()) return Key::character(static_cast<unsigned char>(keys[at++]));
+                return Key::character(13);
+            }
+        } typing;
+        typing.keys = c.typed;
+        Kit k(typing, dos);
+        k.GtInit();
+        k.fillBox(0, 0, 639, 349, 4);
+        std::vector<uint8_t> field = k.screen().grab(0, 14 * 9, 639, 14 * 10 - 1);
+        EXPECT_EQ(k.GtInputLine(10, 10, 4 ^ 15, c.maxLength, 3, " "), c.result) << c.typed;
+        EXPECT_EQ(k.readKey()->ch, c.nextKey) << c.typed;
+        if (!*c.result) {  // nothing typed is left on the field, and no cursor
+            EXPECT_EQ(k.screen().grab(0, 14 * 9, 639, 14 * 10 - 1), field) << c.typed;
+        }
+    }
+}
