@@ -1,6 +1,8 @@
 // The kit's buttons, saved areas, block copies and scrolling, on a backend that only answers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Play.h"
 #include "platform/Dos.h"
 #include "platform/Kit.h"
@@ -207,4 +209,33 @@ TEST_F(KitFixture, InputLineEndsAtEnterEscOrItsMaximumLength) {
             EXPECT_EQ(k.screen().grab(0, 14 * 9, 639, 14 * 10 - 1), field) << c.typed;
         }
     }
+}
+
+TEST_F(KitFixture, DosServiceModesAnswerZeroOrTheErrorNumber) {
+    DataDir d;
+    d.write("here.dat", "x");
+    std::string dir = d.path().string() + "/";
+    std::filesystem::path before = std::filesystem::current_path();
+    struct Case {
+        int mode;
+        std::string text;
+        int result;
+    } cases[] = {{1, dir + "new.dat", 0},
+                 {1, dir + "no/new.dat", 76},
+                 {2, dir + "here.dat", 0},
+                 {2, dir + "none.dat", 53},
+                 {2, dir + "no/none.dat", 76},
+                 {3, dir + "no", 76},
+                 {4, "A:", 71},
+                 {4, "q", 76},
+                 {4, "c:\\", 0},
+                 {5, "", 'C'}};
+    for (const Case& c : cases)
+        EXPECT_EQ(kit.GtDosService(c.mode, c.text), c.result) << c.mode << " " << c.text;
+    EXPECT_FALSE(std::filesystem::exists(d.path() / "new.dat"));  // created and removed again
+    EXPECT_EQ(kit.GtDosService(3, dir), 0);
+    EXPECT_EQ(std::filesystem::current_path(), d.path());
+    std::filesystem::current_path(before);
+    EXPECT_GT(kit.GtDiskFreeKB("C:"), 0);
+    EXPECT_EQ(kit.GtDiskFreeKB("A:"), 0);  // no disk in the floppy drive
 }
