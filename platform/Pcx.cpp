@@ -54,7 +54,7 @@ std::optional<PcxImage> decodePcx(const std::string& b) {
                     uint8_t byte = scan[p * bytesPerLine + (x >> 3)];
                     if (byte & (0x80 >> (x & 7))) idx |= static_cast<uint8_t>(1 << p);
                 }
-                row[x] = idx;
+                row[x] = mono && idx ? 15 : idx;  // monochrome: white on black
             }
         }
     }
@@ -64,6 +64,11 @@ std::optional<PcxImage> decodePcx(const std::string& b) {
         for (int i = 0; i < 256; ++i)
             img.palette.push_back({static_cast<uint8_t>(b[at + 3 * i]), static_cast<uint8_t>(b[at + 3 * i + 1]),
                                    static_cast<uint8_t>(b[at + 3 * i + 2])});
+    } else if (mono || b[1] == 3) {
+        // No palette of its own: a monochrome picture, or a version 3 file (whose header
+        // palette is not filled in).
+        const auto& standard = standardPalette();
+        img.palette.assign(standard.begin(), standard.end());
     } else {
         for (int i = 0; i < 16; ++i)
             img.palette.push_back({static_cast<uint8_t>(b[16 + 3 * i]), static_cast<uint8_t>(b[17 + 3 * i]),

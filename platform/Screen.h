@@ -73,6 +73,9 @@ private:
     mutable bool dirty_ = true;
 };
 
+// The standard 16 colours (0 black, 7 light grey, 14 yellow, 15 white, ...).
+const std::array<Rgb, 16>& standardPalette();
+
 // The glyph rows of a code in the cell font (14 rows) and the small font (8 rows); bit 7 is the
 // leftmost pixel.
 const unsigned char* cellGlyph(unsigned char code);

@@ -229,3 +229,32 @@ TEST(Dos, WorkingDirectoryWithoutACp437NameStillOpensItsFiles) {
         EXPECT_EQ(std::filesystem::file_size(real / "rec.jxd"), 4u) << name;
     }
 }
+
+TEST(Pcx, PicturesWithoutPaletteInformationGetTheStandardColours) {
+    // Version 3 files carry no palette (the header's is garbage), and a monochrome picture is
+    // black and white: loading "its palette" must not paint the program's colours black.
+    std::array<Rgb, 256> zero{};
+    std::string v3 = encodePcx16(8, 1, std::vector<uint8_t>(8, 14), zero);
+    v3[1] = 3;
+    std::string mono(128, '\0');
+    mono[0] = 0x0A;
+    mono[1] = 5;
+    mono[2] = 1;
+    mono[3] = 1;
+    mono[8] = 7;  // 8 x 1 pixels
+    mono[65] = 1;
+    mono[66] = 2;
+    mono += std::string("\xA0\x00", 2);  // 1 0 1 0 0 0 0 0
+    Screen standard;
+    for (const std::string& b : {v3, mono}) {
+        auto img = decodePcx(b);
+        ASSERT_TRUE(img);
+        ASSERT_EQ(img->palette.size(), 16u);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(img->palette[i].r, standard.palette()[i].r) << i;
+            EXPECT_EQ(img->palette[i].b, standard.palette()[i].b) << i;
+        }
+    }
+    EXPECT_EQ(decodePcx(v3)->pixels, std::vector<uint8_t>(8, 14));
+    EXPECT_EQ(decodePcx(mono)->pixels, (std::vector<uint8_t>{15, 0, 15, 0, 0, 0, 0, 0}));
+}
