@@ -68,7 +68,8 @@ public:
     int64_t fileSize(const std::string& path);
     std::vector<DirEntry> listDirectory(const std::string& dir);
 
-    // The working directory, ending in "/".
+    // The working directory, ending in "/". Characters without a CP437 form show as 0xFE;
+    // paths under the name so shown still open the real directory.
     std::string workingDirectory();
     void changeDirectory(const std::string& path);
     // Drives: C: is the root "/" and is the current drive; A: and B: are floppy drives without a
