@@ -8,14 +8,26 @@
 #include "platform/Screen.h"
 
 bool VirtualClock::setStart(const std::string& start) {
-    // Exactly "YYYY-MM-DD HH:MM:SS", digits in every place, and a date the calendar has.
-    static const char form[] = "dddd-dd-dd dd:dd:dd";
-    if (start.size() != sizeof form - 1) return false;
-    for (size_t i = 0; i < start.size(); ++i)
-        if (form[i] == 'd' ? start[i] < '0' || start[i] > '9' : start[i] != form[i]) return false;
+    // "YYYY-MM-DD HH:MM:SS": six fields of digits between exactly these separators (a leading
+    // zero may be missing), nothing after them, and a date the calendar has.
+    int v[6] = {};
+    static const char separators[] = "-- ::";
+    size_t at = 0;
+    for (int f = 0; f < 6; ++f) {
+        if (f > 0 && (at >= start.size() || start[at++] != separators[f - 1])) return false;
+        size_t from = at;
+        while (at < start.size() && at - from < 4 && start[at] >= '0' && start[at] <= '9')
+            v[f] = v[f] * 10 + (start[at++] - '0');
+        if (at == from) return false;
+    }
+    if (at != start.size()) return false;
     std::tm tm{};
-    std::sscanf(start.c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                &tm.tm_hour, &tm.tm_min, &tm.tm_sec);
+    tm.tm_year = v[0];
+    tm.tm_mon = v[1];
+    tm.tm_mday = v[2];
+    tm.tm_hour = v[3];
+    tm.tm_min = v[4];
+    tm.tm_sec = v[5];
     if (tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 ||
         tm.tm_min > 59 || tm.tm_sec > 59 || tm.tm_year < 1980)
         return false;

@@ -85,6 +85,24 @@ TEST(JudexPlay, BadCallsRunNothing) {
 #endif
 
 #ifdef JUDEX_PLAY_PATH
+TEST(JudexPlay, ClockStartsAtTheGivenTime) {
+    struct Case {
+        const char* clock;
+        const char* log;  // the log written at the quit
+    } cases[] = {{"2024-02-29 23:59:59", "\"02-29-2024\"\r\n\"23:59:59\"\r\n\"23:59:59\"\r\n"},
+                 {"2026-1-5 9:00:00", "\"01-05-2026\"\r\n\"09:00:00\"\r\n\"09:00:00\"\r\n"}};
+    for (const Case& c : cases) {
+        DataDir d;
+        d.write("ok.play", "key Enter\nkey Enter\nkey Esc\n");
+        std::string call = std::string(JUDEX_PLAY_PATH) + " --dir " + d.path().string() +
+                           " --clock \"" + c.clock + "\" " + (d.path() / "ok.play").string();
+        EXPECT_EQ(WEXITSTATUS(std::system(call.c_str())), 0) << c.clock;
+        EXPECT_EQ(d.read("working.tmp"), c.log) << c.clock;
+    }
+}
+#endif
+
+#ifdef JUDEX_PLAY_PATH
 // A shot or cell dump that cannot be written is a failure of the run, not a disk error of the
 // program: no error box, and the run ends with status 1.
 TEST(JudexPlay, UnwritableSnapshotEndsTheRun) {
