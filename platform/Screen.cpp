@@ -52,7 +52,9 @@ const std::unordered_map<Pattern, unsigned char, PatternHash>& glyphTable() {
 
 }  // namespace
 
-const std::array<Rgb, 16>& standardPalette() { return kStandardPalette; }
+const std::array<Rgb, 16>& standardPalette() {
+    return kStandardPalette;
+}
 
 const unsigned char* cellGlyph(unsigned char code) { return kCellFontData[code]; }
 const unsigned char* smallGlyph(unsigned char code) { return kSmallFontData[code]; }

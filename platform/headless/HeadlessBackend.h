@@ -26,7 +26,7 @@ private:
 // A failure of the harness itself (a shot or cell dump that cannot be written). It is no error
 // of the program, so the program's error handling never sees it; the run ends.
 class HarnessError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
