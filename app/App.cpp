@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <new>
+
 #include "app/Dialogs.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramFiles.h"
@@ -11,7 +13,8 @@ void endProgram(App& app) {
     app.kit.GtMouseHide();
     s.logEnd = logTime(app);
     std::string path = app.store.dataDir + kLogFile;
-    app.dos.writeFileReplacing(path, quotedLine(s.logDate) + quotedLine(s.logStart) + quotedLine(s.logEnd));
+    app.dos.writeFileReplacing(
+        path, quotedLine(s.logDate) + quotedLine(s.logStart) + quotedLine(s.logEnd));
     app.dos.setHidden(path);
     app.store.closeAll();
 }
@@ -27,10 +30,14 @@ void App::run() {
     for (;;) {
         try {
             switch (next) {
-                case Next::MainScreen: next = mainScreen(*this); break;
+                case Next::MainScreen:
+                    next = mainScreen(*this);
+                    break;
                 case Next::EnterRubrikA:
                 case Next::EnterRubrikB:
-                case Next::EnterRubrikC: next = enterRubrik(*this, next); break;
+                case Next::EnterRubrikC:
+                    next = enterRubrik(*this, next);
+                    break;
                 case Next::EndProgram:
                     endProgram(*this);
                     return;
@@ -40,6 +47,9 @@ void App::run() {
             // A log that cannot be written must not keep the user from leaving: the program
             // ends after the message, and the earlier log stays in place.
             if (next == Next::EndProgram) return;
+            next = Next::MainScreen;
+        } catch (const std::bad_alloc&) {
+            errorHandler(*this, 7);  // "OUT OF MEMORY"
             next = Next::MainScreen;
         }
     }

@@ -27,19 +27,22 @@ std::string numText(double value) {
 
 bool ListReader::atEnd() const {
     size_t p = pos_;
-    while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\r' || text_[p] == '\n' || text_[p] == '\t'))
+    while (p < text_.size() &&
+           (text_[p] == ' ' || text_[p] == '\r' || text_[p] == '\n' || text_[p] == '\t'))
         ++p;
     return p >= text_.size() || text_[p] == 0x1A;
 }
 
 std::string ListReader::text() {
-    // Skip leading blanks and empty line ends before the item.
+    // Leading blanks of the item are skipped; an empty line is an empty item.
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
     if (pos_ >= text_.size() || text_[pos_] == 0x1A) throw DosError(62, "input past end of file");
     std::string item;
     auto endOfField = [&] {
         // Drop up to and including the separator (comma or line end).
-        while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n') ++pos_;
+        while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' &&
+               text_[pos_] != '\n')
+            ++pos_;
         if (pos_ < text_.size() && text_[pos_] == ',') {
             ++pos_;
         } else if (pos_ < text_.size() && text_[pos_] == '\r') {
@@ -51,12 +54,15 @@ std::string ListReader::text() {
     };
     if (text_[pos_] == '"') {
         ++pos_;
-        while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\r' && text_[pos_] != '\n') item += text_[pos_++];
+        while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\r' &&
+               text_[pos_] != '\n')
+            item += text_[pos_++];
         if (pos_ < text_.size() && text_[pos_] == '"') ++pos_;
         endOfField();
         return item;
     }
-    while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n') item += text_[pos_++];
+    while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n')
+        item += text_[pos_++];
     endOfField();
     while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
     return item;

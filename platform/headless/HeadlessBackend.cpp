@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
 #include <ctime>
+#include <stdexcept>
 
 #include "platform/Cp437.h"
 #include "platform/DosError.h"
@@ -46,7 +47,8 @@ WallTime VirtualClock::wallTime() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, Options options, VirtualClock clock)
+HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, Options options,
+                                 VirtualClock clock)
     : script_(std::move(script)), options_(std::move(options)), clock_(clock) {
     if (!options_.traceFile.empty()) trace_ = std::fopen(options_.traceFile.c_str(), "wb");
 }
@@ -61,7 +63,9 @@ void HeadlessBackend::trace(const std::string& line) {
     std::fputc('\n', trace_);
 }
 
-void HeadlessBackend::present(const Screen& screen, bool) { screen_ = &screen; }
+void HeadlessBackend::present(const Screen& screen, bool) {
+    screen_ = &screen;
+}
 
 std::string HeadlessBackend::cellDump(const Screen& screen) {
     std::string out;
@@ -114,7 +118,16 @@ std::optional<Key> HeadlessBackend::step(bool keyboardRead) {
                 ++next_;
                 continue;
             case ScriptItem::KeyPress:
-                if (!keyboardRead) break;
+                if (!keyboardRead) {
+                    // A script that holds a button where the program only polls the mouse
+                    // would wait for ever for its key: the run ends with a message instead.
+                    if (++mousePollsWhileKeyWaits_ > 1000000)
+                        throw ScriptStuck(
+                            "the program reads no keys while the mouse button is held; the "
+                            "script waits for ever");
+                    break;
+                }
+                mousePollsWhileKeyWaits_ = 0;
                 ++next_;
                 return item.key;
             case ScriptItem::Move:
@@ -171,7 +184,9 @@ std::optional<Key> HeadlessBackend::step(bool keyboardRead) {
     return std::nullopt;
 }
 
-std::optional<Key> HeadlessBackend::pollKey() { return step(true); }
+std::optional<Key> HeadlessBackend::pollKey() {
+    return step(true);
+}
 
 MouseInput HeadlessBackend::pollMouse() {
     step(false);

@@ -10,15 +10,21 @@
 #include "platform/Backend.h"
 #include "platform/headless/Script.h"
 
+// The script can never go on (it waits for a key the program will not read).
+class ScriptStuck : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 class VirtualClock : public Clock {
-public:
+  public:
     // `start` as "YYYY-MM-DD HH:MM:SS"; false when it is not such a time.
     bool setStart(const std::string& start);
     int64_t nowMs() override { return nowMs_; }
     WallTime wallTime() override;
     void advance(int64_t ms) { nowMs_ += ms; }
 
-private:
+  private:
     int64_t startEpoch_ = 0;
     int64_t nowMs_ = 0;
 };
@@ -31,7 +37,7 @@ class HarnessError : public std::runtime_error {
 };
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     struct Options {
         std::string outDir = ".";
         std::string traceFile;
@@ -52,7 +58,7 @@ public:
     // The 80 x 25 cell read-back as UTF-8 lines (every blank or flat cell a space).
     static std::string cellDump(const Screen& screen);
 
-private:
+  private:
     // Runs script items that are due; returns a key when one is delivered to a keyboard read.
     std::optional<Key> step(bool keyboardRead);
     void snapshot(const ScriptItem& item);
@@ -69,4 +75,5 @@ private:
     bool clickReleased_ = false;
     int64_t deadline_ = 0;
     int64_t pollsAfterEnd_ = 0;
+    int64_t mousePollsWhileKeyWaits_ = 0;
 };

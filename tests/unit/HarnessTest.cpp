@@ -183,3 +183,12 @@ TEST(Harness, ItemsArriveAtTheirPollsInVirtualTime) {
     EXPECT_EQ(backend.pollMouse().buttons, 0);
     EXPECT_THROW(backend.pollKey(), ProgramStop);
 }
+
+TEST(JudexPlay, ButtonHeldWhereOnlyTheMouseIsPolledEndsTheRun) {
+    // Held on the title bar of the main menu, which only polls the mouse while a button is
+    // down: the key after it can never be read, and the run must end instead of hanging.
+    DataDir d;
+    auto r = play(d, std::string(kToMainMenu) + "press 300 60\nkey Esc\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.exists("working.tmp"));
+}

@@ -111,7 +111,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "judex-play: %s\n", e.what());
         return 1;
     } catch (const DosError& e) {
-        std::fprintf(stderr, "judex-play: the program failed with error %d: %s\n", e.number(), e.what());
+        std::fprintf(stderr, "judex-play: the program failed with error %d: %s\n", e.number(),
+                     e.what());
+        return 1;
+    } catch (const ScriptStuck& e) {
+        std::fprintf(stderr, "judex-play: the run stopped: %s\n", e.what());
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "judex-play: the program crashed: %s\n", e.what());
