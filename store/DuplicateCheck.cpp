@@ -12,28 +12,6 @@ namespace {
 
 constexpr int kCancel = 97, kShow = 98, kOk = 99;
 
-unsigned char upperCase(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-    switch (c) {
-        case 0x84:
-            return 0x8E;  // ä
-        case 0x94:
-            return 0x99;  // ö
-        case 0x81:
-            return 0x9A;  // ü
-        case 0x82:
-            return 0x90;  // é
-        case 0xA4:
-            return 0xA5;  // ñ
-        case 0x86:
-            return 0x8F;  // å
-        case 0x87:
-            return 0x80;  // ç
-        default:
-            return c;
-    }
-}
-
 std::string withoutBlanks(const std::string& text) {
     std::string out;
     for (char c : text)
@@ -121,7 +99,7 @@ Answer reportHit(App& app, RubrikFileSet& set, int rubrik, int64_t recNo) {
 
 std::string compareKey(const std::string& aktenzeichen) {
     std::string key = withoutBlanks(aktenzeichen);
-    for (char& c : key) c = static_cast<char>(upperCase(static_cast<unsigned char>(c)));
+    for (char& c : key) c = static_cast<char>(cp437::upperCase(static_cast<unsigned char>(c)));
     return key;
 }
 

@@ -28,6 +28,16 @@ class StillBackend : public Backend {
     } clock_;
 };
 
+// Types the given keys, then Enter for ever.
+struct TypingBackend : StillBackend {
+    std::string keys;
+    size_t at = 0;
+    std::optional<Key> pollKey() override {
+        if (at < keys.size()) return Key::character(static_cast<unsigned char>(keys[at++]));
+        return Key::character(13);
+    }
+};
+
 struct KitFixture : ::testing::Test {
     StillBackend backend;
     Dos dos;
@@ -106,14 +116,7 @@ TEST_F(KitFixture, InputLineModes) {
         const char* result;
     } cases[] = {{2, "-1a2.3.4-", "-12.34"}, {3, "a\x84~\x7F", "a\x84~\x7F"}, {0, "az{\x84", "az"}};
     for (const Case& c : cases) {
-        struct TypingBackend : StillBackend {
-            std::string keys;
-            size_t at = 0;
-            std::optional<Key> pollKey() override {
-                if (at < keys.size()) return Key::character(static_cast<unsigned char>(keys[at++]));
-                return Key::character(13);
-            }
-        } typing;
+        TypingBackend typing;
         typing.keys = c.typed;
         Kit k(typing, dos);
         k.GtInit();
@@ -190,14 +193,7 @@ TEST_F(KitFixture, InputLineEndsAtEnterEscOrItsMaximumLength) {
                  {60, "ab\b\bc\b", "", 13},
                  {60, "\b", "", 13}};
     for (const Case& c : cases) {
-        struct TypingBackend : StillBackend {
-            std::string keys;
-            size_t at = 0;
-            std::optional<Key> pollKey() override {
-                if (at < keys.size()) return Key::character(static_cast<unsigned char>(keys[at++]));
-                return Key::character(13);
-            }
-        } typing;
+        TypingBackend typing;
         typing.keys = c.typed;
         Kit k(typing, dos);
         k.GtInit();

@@ -15,6 +15,24 @@
 #include "platform/Pcx.h"
 #include "platform/Screen.h"
 
+namespace {
+
+// A PCX header (version 5, run-length coded) for a picture of width x height pixels.
+std::string pcxHeader(int bitsPerPixel, int planes, int width, int height, int bytesPerLine) {
+    std::string h(128, '\0');
+    h[0] = 0x0A;
+    h[1] = 5;
+    h[2] = 1;
+    h[3] = static_cast<char>(bitsPerPixel);
+    h[8] = static_cast<char>(width - 1);
+    h[10] = static_cast<char>(height - 1);
+    h[65] = static_cast<char>(planes);
+    h[66] = static_cast<char>(bytesPerLine);
+    return h;
+}
+
+}  // namespace
+
 TEST(Cp437, EveryCodeRoundTripsThroughUtf8) {
     for (int c = 1; c < 256; ++c) {
         std::string one(1, static_cast<char>(c));
@@ -59,14 +77,7 @@ TEST(Pcx, SixteenColourPictureRoundTrips) {
 
 TEST(Pcx, TwoHundredFiftySixColourPictureCarriesItsPalette) {
     // 2 x 1 pixels, indices 200 and 17, run-length coded, then the 769-byte palette block.
-    std::string b(128, '\0');
-    b[0] = 0x0A;
-    b[1] = 5;
-    b[2] = 1;
-    b[3] = 8;
-    b[8] = 1;   // xmax
-    b[65] = 1;  // planes
-    b[66] = 2;  // bytes per line
+    std::string b = pcxHeader(8, 1, 2, 1, 2);
     b += std::string("\xC1\xC8\x11", 3);
     b += '\x0C';
     std::string pal(768, '\0');
@@ -153,15 +164,7 @@ TEST(Pcx, MutatedFilesDecodeSafelyOrAreRefused) {
     std::array<Rgb, 256> palette{};
     std::vector<uint8_t> pixels(21 * 7);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 % 16);
-    std::string vga(128, '\0');
-    vga[0] = 0x0A;
-    vga[1] = 5;
-    vga[2] = 1;
-    vga[3] = 8;
-    vga[8] = 2;  // 3 x 2 pixels
-    vga[10] = 1;
-    vga[65] = 1;
-    vga[66] = 4;
+    std::string vga = pcxHeader(8, 1, 3, 2, 4);
     vga += std::string("\xC4\xC8\x01\x02\x03\x04", 6) + '\x0C' + std::string(768, '\x20');
     const std::string seeds[] = {encodePcx16(21, 7, pixels, palette), vga};
     std::mt19937 rng(1234);
@@ -236,14 +239,7 @@ TEST(Pcx, PicturesWithoutPaletteInformationGetTheStandardColours) {
     std::array<Rgb, 256> zero{};
     std::string v3 = encodePcx16(8, 1, std::vector<uint8_t>(8, 14), zero);
     v3[1] = 3;
-    std::string mono(128, '\0');
-    mono[0] = 0x0A;
-    mono[1] = 5;
-    mono[2] = 1;
-    mono[3] = 1;
-    mono[8] = 7;  // 8 x 1 pixels
-    mono[65] = 1;
-    mono[66] = 2;
+    std::string mono = pcxHeader(1, 1, 8, 1, 2);
     mono += std::string("\xA0\x00", 2);  // 1 0 1 0 0 0 0 0
     Screen standard;
     for (const std::string& b : {v3, mono}) {
