@@ -3,14 +3,14 @@
 // reference from every screen.
 
 #include "app/RunState.h"
-#include "platform/DosError.h"
 #include "platform/Dos.h"
+#include "platform/DosError.h"
 #include "platform/Kit.h"
 #include "platform/Printer.h"
 #include "store/RecordStore.h"
 
 class App {
-public:
+  public:
     App(Kit& kit, Dos& dos, Printer& printer) : kit(kit), dos(dos), printer(printer), store(dos) {}
 
     // The whole program run: start-up, the screens, the orderly end (which writes the log).

@@ -87,10 +87,15 @@ void ChoiceBox(App& app, int x, int y, const std::string& line1, const std::stri
         redrawButton(app, result, captions[result]);
         switch (p.key->scan) {
             case keys::Left:
-            case keys::Up: result = result == 0 ? 2 : result - 1; break;
+            case keys::Up:
+                result = result == 0 ? 2 : result - 1;
+                break;
             case keys::Right:
-            case keys::Down: result = result == 2 ? 0 : result + 1; break;
-            default: break;
+            case keys::Down:
+                result = result == 2 ? 0 : result + 1;
+                break;
+            default:
+                break;
         }
         highlightButton(app, result, captions[result]);
         k.GtMouseShow();

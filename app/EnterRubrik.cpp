@@ -11,7 +11,8 @@ namespace {
 struct FieldArea {
     int lastRow, firstRow, lastCol, firstCol, colour;
 };
-constexpr FieldArea kFields[4] = {{4, 4, 75, 16, 14}, {5, 5, 75, 16, 14}, {6, 6, 75, 16, 14}, {21, 7, 79, 2, 15}};
+constexpr FieldArea kFields[4] = {
+    {4, 4, 75, 16, 14}, {5, 5, 75, 16, 14}, {6, 6, 75, 16, 14}, {21, 7, 79, 2, 15}};
 
 // The entry of new data: the four fields in turn, for ever, until the editor quits or a record
 // is saved (which starts again on an empty form through entry B).

@@ -58,7 +58,8 @@ void drawMainScreen(App& app) {
         }
     }
     k.GtDefineButton(320, 330, 632, 345, 0, 28);
-    k.GtCaption(13, 3, 8, "Datenspeicher:" + numText(static_cast<double>(app.dos.freeMemoryBytes())));
+    k.GtCaption(13, 3, 8,
+                "Datenspeicher:" + numText(static_cast<double>(app.dos.freeMemoryBytes())));
     k.GtDefineButton(320, 310, 632, 325, 0, 28);
     k.GtCaption(13, 3, 8, "Gesamtdatensätze:"_cp + numText(s.totalRecords));
     k.GtMouseShow();
@@ -67,11 +68,30 @@ void drawMainScreen(App& app) {
 // The focus after a cursor key on the main menu (the Rubrik buttons in two columns).
 int moveFocus(int focus, unsigned char scan) {
     switch (scan) {
-        case keys::Down: focus += 2; if (focus == 11) focus = 1; else if (focus == 12) focus = 2; break;
-        case keys::Up: focus -= 2; if (focus == -1) focus = 9; else if (focus == 0) focus = 10; break;
-        case keys::Right: focus += 1; if (focus == 11) focus = 1; break;
-        case keys::Left: focus -= 1; if (focus == 0) focus = 10; break;
-        default: break;
+        case keys::Down:
+            focus += 2;
+            if (focus == 11)
+                focus = 1;
+            else if (focus == 12)
+                focus = 2;
+            break;
+        case keys::Up:
+            focus -= 2;
+            if (focus == -1)
+                focus = 9;
+            else if (focus == 0)
+                focus = 10;
+            break;
+        case keys::Right:
+            focus += 1;
+            if (focus == 11) focus = 1;
+            break;
+        case keys::Left:
+            focus -= 1;
+            if (focus == 0) focus = 10;
+            break;
+        default:
+            break;
     }
     return focus;
 }
@@ -90,15 +110,30 @@ int actionForKey(App& app, const Key& key) {
     unsigned char c = key.ch;
     if (c >= '1' && c <= '9') return c - '0';
     switch (c) {
-        case keys::Enter: return s.menuFocus;
-        case keys::Esc: return 100;  // ESC: QUIT without the dispatch's flash of button 12
-        case 'H': case 'h': return 25;
-        case 'I': case 'i': return 13;
-        case 'M': case 'm': return 27;
-        case 'N': case 'n': return 11;
-        case 'L': case 'l': return 24;
-        case 'S': case 's': return 26;
-        default: return -1;
+        case keys::Enter:
+            return s.menuFocus;
+        case keys::Esc:
+            return 100;  // ESC: QUIT without the dispatch's flash of button 12
+        case 'H':
+        case 'h':
+            return 25;
+        case 'I':
+        case 'i':
+            return 13;
+        case 'M':
+        case 'm':
+            return 27;
+        case 'N':
+        case 'n':
+            return 11;
+        case 'L':
+        case 'l':
+            return 24;
+        case 'S':
+        case 's':
+            return 26;
+        default:
+            return -1;
     }
 }
 
@@ -131,7 +166,16 @@ Next mainScreen(App& app) {
             action = actionForKey(app, *p.key);
         }
         switch (action) {
-            case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 7:
+            case 8:
+            case 9:
+            case 10:
                 k.GtMouseHide();
                 redrawButton(app, s.menuFocus, app.store.table.caption(s.menuFocus));
                 s.menuFocus = action;
@@ -187,7 +231,8 @@ Next mainScreen(App& app) {
                     return afterListOrSearch(app);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -11,8 +11,8 @@ namespace {
 // A title is written as it stands unless the list-input rule would not give it back: a title
 // with a comma or leading blanks is written in quotes (when it holds no quote of its own).
 std::string titleItem(const std::string& title) {
-    bool needsQuotes = title.find(',') != std::string::npos || (!title.empty() && title[0] == ' ') ||
-                       (!title.empty() && title[0] == '"');
+    bool needsQuotes = title.find(',') != std::string::npos ||
+                       (!title.empty() && title[0] == ' ') || (!title.empty() && title[0] == '"');
     if (needsQuotes && title.find('"') == std::string::npos) return "\"" + title + "\"";
     return title;
 }

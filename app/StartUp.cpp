@@ -47,8 +47,8 @@ Next startUp(App& app) {
                "dem Rechtsanwalt Ihrer Wahl !");
 
     if (s.useFileBox == 1) {
-        ChoiceBox(app, 200, 150, "Möchten Sie die Fileselectbox"_cp, " nutzen  (Mausunterstützt) ?"_cp,
-                  "[1] = Ja          [2] = Nein");
+        ChoiceBox(app, 200, 150, "Möchten Sie die Fileselectbox"_cp,
+                  " nutzen  (Mausunterstützt) ?"_cp, "[1] = Ja          [2] = Nein");
         if (s.dialogResult == 2) s.useFileBox = 0;
     }
 

@@ -3,6 +3,10 @@
 #include "app/App.h"
 
 // The help viewer is not built yet: "Hilfe" only flashes, as it does without a help file.
-bool helpAvailable(App&) { return false; }
+bool helpAvailable(App&) {
+    return false;
+}
 
-Next runHelpViewer(App&) { return Next::MainScreen; }
+Next runHelpViewer(App&) {
+    return Next::MainScreen;
+}

@@ -12,13 +12,13 @@
 class Screen;
 
 struct MouseInput {
-    int buttons = 0;  // bit 1 left, 2 right, 4 middle
+    int buttons = 0;   // bit 1 left, 2 right, 4 middle
     int x = 0, y = 0;  // pixels of the 640 x 350 screen
     bool ctrl = false, alt = false;
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // True when a pointing device exists (the mouse driver of the old system).
     virtual bool mousePresent() = 0;

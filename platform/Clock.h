@@ -9,7 +9,7 @@ struct WallTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since an arbitrary start; never goes backwards.
     virtual int64_t nowMs() = 0;

@@ -58,26 +58,36 @@ std::string os(const std::string& cp437Path) {
 int dosErrorFromErrno(int err, bool pathMissing) {
     if (err < 0) return -err;  // an injected fault that names the DOS number itself
     switch (err) {
-        case ENOENT: return pathMissing ? 76 : 53;
-        case ENOTDIR: return 76;
+        case ENOENT:
+            return pathMissing ? 76 : 53;
+        case ENOTDIR:
+            return 76;
         case EACCES:
         case EPERM:
-        case EROFS: return 70;
+        case EROFS:
+            return 70;
         case ENOSPC:
         case EFBIG:
-        case EDQUOT: return 61;
-        case EIO: return 57;
+        case EDQUOT:
+            return 61;
+        case EIO:
+            return 57;
         case ENAMETOOLONG:
         case EINVAL:
-        case EILSEQ: return 64;
-        case ENOMEM: return 7;
+        case EILSEQ:
+            return 64;
+        case ENOMEM:
+            return 7;
         case EISDIR:
         case EBUSY:
-        case ETXTBSY: return 75;
+        case ETXTBSY:
+            return 75;
         case ENXIO:
         case ENODEV:
-        case ENOMEDIUM: return 71;
-        default: return 57;
+        case ENOMEDIUM:
+            return 71;
+        default:
+            return 57;
     }
 }
 
@@ -88,7 +98,9 @@ RecordFile::~RecordFile() {
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
-    : fd_(other.fd_), recordLength_(other.recordLength_), path_(std::move(other.path_)),
+    : fd_(other.fd_),
+      recordLength_(other.recordLength_),
+      path_(std::move(other.path_)),
       created_(other.created_) {
     other.fd_ = -1;
 }
@@ -199,12 +211,15 @@ void RecordFile::truncate(int64_t bytes) {
 void RecordFile::sync() {
     if (fd_ < 0) return;
     inject(FaultOp::Sync, path_);
-    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS && errno != EBADF) fail(errno, path_);
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS && errno != EBADF)
+        fail(errno, path_);
     if (created_) {
         // A new file's name lives in its directory: flush that too, or a power cut could lose
         // the whole file although its data were flushed.
         auto slash = path_.find_last_of('/');
-        std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+        std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path_.substr(0, slash);
         int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dfd >= 0) {
             ::fsync(dfd);
@@ -361,7 +376,9 @@ void Dos::changeDirectory(const std::string& path) {
     if (::chdir(p.c_str()) != 0) fail(errno == ENOENT ? ENOTDIR : errno, p);
 }
 
-char Dos::currentDrive() { return 'C'; }
+char Dos::currentDrive() {
+    return 'C';
+}
 
 void Dos::changeDrive(char letter) {
     char l = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);

@@ -10,7 +10,7 @@
 
 // A file open for random access by record (the record files) or as raw bytes.
 class RecordFile {
-public:
+  public:
     RecordFile() = default;
     ~RecordFile();
     RecordFile(RecordFile&& other) noexcept;
@@ -40,7 +40,7 @@ public:
     const std::string& path() const { return path_; }
     int recordLength() const { return recordLength_; }
 
-private:
+  private:
     int fd_ = -1;
     int recordLength_ = 1;
     std::string path_;
@@ -55,7 +55,7 @@ struct DirEntry {
 };
 
 class Dos {
-public:
+  public:
     // 0 when the file exists and can be opened for reading, else the DOS error number.
     int testReadable(const std::string& path);
     // 0 when the file can be created (it is created and removed again), else the error number.

@@ -8,20 +8,20 @@
 #include <string>
 
 class DosError : public std::runtime_error {
-public:
+  public:
     explicit DosError(int number, const std::string& what = {})
         : std::runtime_error(what.empty() ? "DOS error " + std::to_string(number) : what),
           number_(number) {}
     int number() const { return number_; }
 
-private:
+  private:
     int number_;
 };
 
 // Thrown by a backend to stop the program where it stands: the script of the harness ran out,
 // or the session is ending (SIGTERM, SIGHUP). It is never caught by the program's error handling.
 class ProgramStop {
-public:
+  public:
     explicit ProgramStop(int exitCode = 0) : exitCode(exitCode) {}
     int exitCode;
 };

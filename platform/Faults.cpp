@@ -36,11 +36,19 @@ bool Faults::parseOp(const std::string& name, FaultOp& op) {
 }
 
 int Faults::parseErrno(const std::string& name) {
-    static const std::map<std::string, int> names = {
-        {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EACCES", EACCES}, {"EPERM", EPERM},
-        {"EROFS", EROFS},   {"ENOSPC", ENOSPC},   {"EFBIG", EFBIG},   {"EIO", EIO},
-        {"EINVAL", EINVAL}, {"ENOMEM", ENOMEM},   {"EBUSY", EBUSY},   {"ENXIO", ENXIO},
-        {"ENAMETOOLONG", ENAMETOOLONG}};
+    static const std::map<std::string, int> names = {{"ENOENT", ENOENT},
+                                                     {"ENOTDIR", ENOTDIR},
+                                                     {"EACCES", EACCES},
+                                                     {"EPERM", EPERM},
+                                                     {"EROFS", EROFS},
+                                                     {"ENOSPC", ENOSPC},
+                                                     {"EFBIG", EFBIG},
+                                                     {"EIO", EIO},
+                                                     {"EINVAL", EINVAL},
+                                                     {"ENOMEM", ENOMEM},
+                                                     {"EBUSY", EBUSY},
+                                                     {"ENXIO", ENXIO},
+                                                     {"ENAMETOOLONG", ENAMETOOLONG}};
     if (auto it = names.find(name); it != names.end()) return it->second;
     bool dos = name.rfind("dos:", 0) == 0;
     std::string digits = dos ? name.substr(4) : name;

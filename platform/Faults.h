@@ -16,7 +16,7 @@ struct Fault {
 };
 
 class Faults {
-public:
+  public:
     static Faults& instance();
     void add(Fault f) { faults_.push_back(std::move(f)); }
     void clear() { faults_.clear(); }
@@ -28,6 +28,6 @@ public:
     // no errno of its own, such as 52 or 25); 0 if unknown.
     static int parseErrno(const std::string& name);
 
-private:
+  private:
     std::vector<Fault> faults_;
 };

@@ -32,9 +32,13 @@ std::string Kit::quoted(const std::string& text) {
     return out + "\"";
 }
 
-void Kit::trace(const std::string& line) { backend_.trace(line); }
+void Kit::trace(const std::string& line) {
+    backend_.trace(line);
+}
 
-void Kit::present() { backend_.present(screen_, pointerShown_ && mousePresent_); }
+void Kit::present() {
+    backend_.present(screen_, pointerShown_ && mousePresent_);
+}
 
 // --- start and mouse ---
 
@@ -54,8 +58,12 @@ int Kit::GtMouseReset() {
     return mousePresent_ ? -1 : 0;
 }
 
-void Kit::GtMouseShow() { pointerShown_ = true; }
-void Kit::GtMouseHide() { pointerShown_ = false; }
+void Kit::GtMouseShow() {
+    pointerShown_ = true;
+}
+void Kit::GtMouseHide() {
+    pointerShown_ = false;
+}
 
 int Kit::GtMouseState(int query) {
     if (query == 0 || query == 1) {
@@ -64,11 +72,16 @@ int Kit::GtMouseState(int query) {
         mouse_ = mousePresent_ ? m : MouseInput{0, 0, 0, m.ctrl, m.alt};
     }
     switch (query) {
-        case 0: return mouse_.buttons | (mouse_.ctrl ? 8 : 0) | (mouse_.alt ? 16 : 0);
-        case 1: return mouse_.buttons;
-        case 2: return mouse_.x;
-        case 3: return mouse_.y;
-        default: return 0;
+        case 0:
+            return mouse_.buttons | (mouse_.ctrl ? 8 : 0) | (mouse_.alt ? 16 : 0);
+        case 1:
+            return mouse_.buttons;
+        case 2:
+            return mouse_.x;
+        case 3:
+            return mouse_.y;
+        default:
+            return 0;
     }
 }
 
@@ -119,7 +132,8 @@ void Kit::GtDefineButton(int x1, int y1, int x2, int y2, int look, int number) {
           std::to_string(std::max(y1, y2)) + " " + std::to_string(look));
     if (number < 0 || number > 99) return;
     Button& b = buttons_[number];
-    b = Button{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), look, true, true};
+    b = Button{
+        std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), look, true, true};
     drawButtonFace(b, false);
     lastButton_ = number;
 }
@@ -142,7 +156,8 @@ int Kit::GtButtonAtMouse() {
     if (!mousePresent_) return -1;
     for (int n = 0; n < 100; ++n) {
         const Button& b = buttons_[n];
-        if (b.active && mouse_.x >= b.x1 && mouse_.x <= b.x2 && mouse_.y >= b.y1 && mouse_.y <= b.y2)
+        if (b.active && mouse_.x >= b.x1 && mouse_.x <= b.x2 && mouse_.y >= b.y1 &&
+            mouse_.y <= b.y2)
             return n;
     }
     return -1;
@@ -157,14 +172,24 @@ void Kit::GtSetColours(int shadow, int face, int light, int text) {
 
 void Kit::GtSetColourScheme(int scheme) {
     switch (scheme) {
-        case 1: GtSetColours(8, 7, 15, 0); break;   // panel grey
-        case 4: GtSetColours(8, 7, 15, 1); break;   // grey with blue text
-        default: GtSetColours(8, 7, 15, 0); break;
+        case 1:
+            GtSetColours(8, 7, 15, 0);
+            break;  // panel grey
+        case 4:
+            GtSetColours(8, 7, 15, 1);
+            break;  // grey with blue text
+        default:
+            GtSetColours(8, 7, 15, 0);
+            break;
     }
 }
 
-void Kit::GtSetColour(int colour) { captionColour_ = colour & 0xFF; }
-void Kit::GtSetStyle(int style) { style_ = style; }
+void Kit::GtSetColour(int colour) {
+    captionColour_ = colour & 0xFF;
+}
+void Kit::GtSetStyle(int style) {
+    style_ = style;
+}
 
 void Kit::GtCaption(int style, int font, int size, const std::string& text) {
     (void)size;
@@ -202,8 +227,8 @@ void Kit::GtCaption(int style, int font, int size, const std::string& text) {
 
 void Kit::GtText(int y, int x, int colour, int font, int size, const std::string& text) {
     (void)size;
-    trace("text " + std::to_string(y) + " " + std::to_string(x) + " " + std::to_string(colour) + " " +
-          quoted(text));
+    trace("text " + std::to_string(y) + " " + std::to_string(x) + " " + std::to_string(colour) +
+          " " + quoted(text));
     screen_.drawText(x, y, text, colour & 0xFF, -1, font != 2);
 }
 
@@ -221,15 +246,15 @@ void Kit::printCells(int row, int col, const std::string& text) {
 }
 
 void Kit::printCells(int row, int col, const std::string& text, int fg, int bg) {
-    trace("print " + std::to_string(row) + " " + std::to_string(col) + " " + std::to_string(fg) + " " +
-          quoted(text));
+    trace("print " + std::to_string(row) + " " + std::to_string(col) + " " + std::to_string(fg) +
+          " " + quoted(text));
     if (row < 1 || row > Screen::Rows) return;
     for (size_t i = 0; i < text.size(); ++i) {
         int c = col + static_cast<int>(i);
         if (c < 1) continue;
         if (c > Screen::Columns) break;
-        screen_.drawGlyph(GtColToX(c), GtRowToY(row), static_cast<unsigned char>(text[i]), fg & 0xFF,
-                          bg & 0xFF);
+        screen_.drawGlyph(GtColToX(c), GtRowToY(row), static_cast<unsigned char>(text[i]),
+                          fg & 0xFF, bg & 0xFF);
     }
 }
 
@@ -286,7 +311,8 @@ std::string Kit::GtInputLine(int row, int col, int colour, int maxLength, int mo
         }
         if (!accepts(c)) continue;
         cursor();
-        screen_.drawGlyph(inputX + static_cast<int>(typed.size()) * 8, y0, c, colour & 0xFF, -1, false, true);
+        screen_.drawGlyph(inputX + static_cast<int>(typed.size()) * 8, y0, c, colour & 0xFF, -1,
+                          false, true);
         typed.push_back(static_cast<char>(c));
         if (static_cast<int>(typed.size()) >= maxLength) return typed;
         cursor();
@@ -297,7 +323,9 @@ std::string Kit::GtInputLine(int row, int col, int colour, int maxLength, int mo
 
 // --- areas ---
 
-void Kit::GtFillBox(int x1, int y1, int x2, int y2) { screen_.fillRect(x1, y1, x2, y2, face_); }
+void Kit::GtFillBox(int x1, int y1, int x2, int y2) {
+    screen_.fillRect(x1, y1, x2, y2, face_);
+}
 
 void Kit::fillBox(int x1, int y1, int x2, int y2, int colour) {
     screen_.fillRect(x1, y1, x2, y2, colour & 0xFF);
@@ -327,7 +355,9 @@ void Kit::GtRestoreArea(int level) {
     saved_.pop_back();
 }
 
-void Kit::GtSetLineHeight(int pixels) { lineHeight_ = std::max(pixels, 1); }
+void Kit::GtSetLineHeight(int pixels) {
+    lineHeight_ = std::max(pixels, 1);
+}
 
 void Kit::GtScrollUp(int lines) {
     if (lastButton_ < 0) return;
@@ -359,11 +389,13 @@ void Kit::GtLoadPicture(int x, int y, const std::string& path, int flags) {
     auto img = decodePcx(bytes);
     if (!img) return;
     if (flags & 0x80) {
-        for (size_t i = 0; i < img->palette.size(); ++i) screen_.setPalette(static_cast<int>(i), img->palette[i]);
+        for (size_t i = 0; i < img->palette.size(); ++i)
+            screen_.setPalette(static_cast<int>(i), img->palette[i]);
     }
     for (int r = 0; r < img->height; ++r)
         for (int c = 0; c < img->width; ++c)
-            if (y + r < Screen::VisibleHeight) screen_.set(x + c, y + r, img->pixels[static_cast<size_t>(r) * img->width + c]);
+            if (y + r < Screen::VisibleHeight)
+                screen_.set(x + c, y + r, img->pixels[static_cast<size_t>(r) * img->width + c]);
 }
 
 // --- services ---
@@ -371,12 +403,20 @@ void Kit::GtLoadPicture(int x, int y, const std::string& path, int flags) {
 int Kit::GtDosService(int mode, const std::string& text) {
     try {
         switch (mode) {
-            case 1: return dos_.testCreatable(text);
-            case 2: return dos_.testReadable(text);
-            case 3: dos_.changeDirectory(text); return 0;
-            case 4: dos_.changeDrive(text.empty() ? 'C' : text[0]); return 0;
-            case 5: return dos_.currentDrive();
-            default: return 5;
+            case 1:
+                return dos_.testCreatable(text);
+            case 2:
+                return dos_.testReadable(text);
+            case 3:
+                dos_.changeDirectory(text);
+                return 0;
+            case 4:
+                dos_.changeDrive(text.empty() ? 'C' : text[0]);
+                return 0;
+            case 5:
+                return dos_.currentDrive();
+            default:
+                return 5;
         }
     } catch (const DosError& e) {
         return e.number();

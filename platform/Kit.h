@@ -17,7 +17,7 @@
 class Dos;
 
 class Kit {
-public:
+  public:
     Kit(Backend& backend, Dos& dos);
 
     Screen& screen() { return screen_; }
@@ -111,7 +111,7 @@ public:
     };
     const Button& button(int number) const { return buttons_[number]; }
 
-private:
+  private:
     void present();
     void drawButtonFace(const Button& b, bool pressed);
     void trace(const std::string& line);

@@ -3,7 +3,8 @@
 namespace {
 
 uint16_t le16(const std::string& b, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) |
+                                 (static_cast<uint8_t>(b[at + 1]) << 8));
 }
 
 }  // namespace
@@ -62,7 +63,8 @@ std::optional<PcxImage> decodePcx(const std::string& b) {
         if (b.size() < 769 || static_cast<uint8_t>(b[b.size() - 769]) != 0x0C) return std::nullopt;
         size_t at = b.size() - 768;
         for (int i = 0; i < 256; ++i)
-            img.palette.push_back({static_cast<uint8_t>(b[at + 3 * i]), static_cast<uint8_t>(b[at + 3 * i + 1]),
+            img.palette.push_back({static_cast<uint8_t>(b[at + 3 * i]),
+                                   static_cast<uint8_t>(b[at + 3 * i + 1]),
                                    static_cast<uint8_t>(b[at + 3 * i + 2])});
     } else if (mono || b[1] == 3) {
         // No palette of its own: a monochrome picture, or a version 3 file (whose header
@@ -71,7 +73,8 @@ std::optional<PcxImage> decodePcx(const std::string& b) {
         img.palette.assign(standard.begin(), standard.end());
     } else {
         for (int i = 0; i < 16; ++i)
-            img.palette.push_back({static_cast<uint8_t>(b[16 + 3 * i]), static_cast<uint8_t>(b[17 + 3 * i]),
+            img.palette.push_back({static_cast<uint8_t>(b[16 + 3 * i]),
+                                   static_cast<uint8_t>(b[17 + 3 * i]),
                                    static_cast<uint8_t>(b[18 + 3 * i])});
     }
     return img;
@@ -108,7 +111,8 @@ std::string encodePcx16(int width, int height, const std::vector<uint8_t>& pixel
         for (int x = 0; x < width; ++x) {
             uint8_t idx = pixels[static_cast<size_t>(y) * width + x];
             for (int p = 0; p < 4; ++p)
-                if (idx & (1 << p)) scan[p * bytesPerLine + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+                if (idx & (1 << p))
+                    scan[p * bytesPerLine + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
         }
         for (int p = 0; p < 4; ++p) {
             size_t i = p * bytesPerLine, end = i + bytesPerLine;

@@ -20,8 +20,8 @@ void writeScreenPng(const Screen& screen, const std::string& path) {
         throw DosError(57, "cannot write " + path);
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, Screen::Width, Screen::VisibleHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, Screen::Width, Screen::VisibleHeight, 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<png_byte> row(Screen::Width * 3);
     const auto& pal = screen.palette();

@@ -6,7 +6,7 @@
 #include <string>
 
 class Printer {
-public:
+  public:
     virtual ~Printer() = default;
     virtual void beginSheet() = 0;
     virtual void printLine(const std::string& line) = 0;
@@ -18,7 +18,7 @@ public:
 
 // Appends every byte to a file (the harness's --printer FILE).
 class FilePrinter : public Printer {
-public:
+  public:
     explicit FilePrinter(std::string path) : path_(std::move(path)) {}
     ~FilePrinter() override;
     void beginSheet() override;
@@ -26,7 +26,7 @@ public:
     void endSheet() override;
     void abandonSheet() override;
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
 };

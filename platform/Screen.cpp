@@ -1,8 +1,8 @@
 #include "platform/Screen.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -56,10 +56,16 @@ const std::array<Rgb, 16>& standardPalette() {
     return kStandardPalette;
 }
 
-const unsigned char* cellGlyph(unsigned char code) { return kCellFontData[code]; }
-const unsigned char* smallGlyph(unsigned char code) { return kSmallFontData[code]; }
+const unsigned char* cellGlyph(unsigned char code) {
+    return kCellFontData[code];
+}
+const unsigned char* smallGlyph(unsigned char code) {
+    return kSmallFontData[code];
+}
 
-Screen::Screen() : pixels_(Width * Height, 0) { resetPalette(); }
+Screen::Screen() : pixels_(Width * Height, 0) {
+    resetPalette();
+}
 
 void Screen::resetPalette() {
     for (int i = 0; i < 256; ++i) palette_[i] = i < 16 ? kStandardPalette[i] : Rgb{0, 0, 0};
@@ -151,8 +157,8 @@ void Screen::drawGlyph(int x, int y, unsigned char code, int fg, int bg, bool sm
     dirty_ = true;
 }
 
-void Screen::drawText(int x, int y, const std::string& text, int fg, int bg, bool small,
-                      int clipX1, int clipX2, bool xorMode) {
+void Screen::drawText(int x, int y, const std::string& text, int fg, int bg, bool small, int clipX1,
+                      int clipX2, bool xorMode) {
     for (unsigned char ch : text) {
         if (x >= clipX1 && x + 7 <= clipX2) drawGlyph(x, y, ch, fg, bg, small, xorMode);
         x += 8;

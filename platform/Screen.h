@@ -13,7 +13,7 @@ struct Rgb {
 };
 
 class Screen {
-public:
+  public:
     static constexpr int Width = 640;
     static constexpr int Height = 700;
     static constexpr int VisibleHeight = 350;
@@ -46,8 +46,8 @@ public:
     void drawGlyph(int x, int y, unsigned char code, int fg, int bg, bool small = false,
                    bool xorMode = false);
     // Draws a CP437 string of glyphs from (x, y), 8 pixels apart, clipped to [clipX1, clipX2].
-    void drawText(int x, int y, const std::string& text, int fg, int bg, bool small,
-                  int clipX1 = 0, int clipX2 = Width - 1, bool xorMode = false);
+    void drawText(int x, int y, const std::string& text, int fg, int bg, bool small, int clipX1 = 0,
+                  int clipX2 = Width - 1, bool xorMode = false);
 
     // The code the cell (row, col, from 1) shows: its pixels that are not colour 0 form a
     // pattern looked up in the cell font. A blank or cleared cell reads as 0.
@@ -67,7 +67,7 @@ public:
     void markClean() const { dirty_ = false; }
     void markDirty() { dirty_ = true; }
 
-private:
+  private:
     std::vector<uint8_t> pixels_;
     std::array<Rgb, 256> palette_{};
     mutable bool dirty_ = true;

@@ -9,7 +9,7 @@ std::unique_ptr<Printer> makeCupsPrinter();
 namespace {
 
 class NoPrinter : public Printer {
-public:
+  public:
     void beginSheet() override { throw DosError(27, "no printer"); }
     void printLine(const std::string&) override { throw DosError(27, "no printer"); }
     void endSheet() override {}

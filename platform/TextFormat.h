@@ -9,13 +9,15 @@
 // the digits; a fraction keeps its decimals (" 5", "-3", " 1.5", " .25").
 std::string numText(double value);
 // A number as written to the program's own text files: numText and one trailing blank.
-inline std::string fileNumText(double value) { return numText(value) + " "; }
+inline std::string fileNumText(double value) {
+    return numText(value) + " ";
+}
 
 // Reads a text file item by item: leading blanks are skipped; a quoted item ends at the closing
 // quote (the rest of its field up to the comma or line end is dropped); an unquoted item ends at
 // a comma or the line end. Lines end with CR LF (a bare LF is accepted too).
 class ListReader {
-public:
+  public:
     explicit ListReader(std::string content) : text_(std::move(content)) {}
     // The next item as text; throws DosError 62 when the file has no more items.
     std::string text();
@@ -23,10 +25,12 @@ public:
     double number();
     bool atEnd() const;
 
-private:
+  private:
     std::string text_;
     size_t pos_ = 0;
 };
 
 // Formats for the program's text files.
-inline std::string quotedLine(const std::string& s) { return "\"" + s + "\"\r\n"; }
+inline std::string quotedLine(const std::string& s) {
+    return "\"" + s + "\"\r\n";
+}

@@ -5,7 +5,7 @@
 #include <string>
 
 class RubrikTable {
-public:
+  public:
     static constexpr int Rubriken = 10;
 
     RubrikTable() { loadDefaults(); }
@@ -19,7 +19,7 @@ public:
         return dir + stem(rubrik) + letter + ".jxd";
     }
 
-private:
+  private:
     std::array<std::string, 16> captions_;
     std::array<std::string, 11> stems_;
 };

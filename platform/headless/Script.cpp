@@ -6,14 +6,19 @@
 #include "platform/Cp437.h"
 
 bool parseKeyName(const std::string& name, Key& key) {
-    static const std::map<std::string, Key> named = {
-        {"Enter", Key::character(13)},    {"Esc", Key::character(27)},
-        {"Tab", Key::character(9)},       {"Backspace", Key::character(8)},
-        {"Space", Key::character(32)},    {"Up", Key::scanCode(keys::Up)},
-        {"Down", Key::scanCode(keys::Down)}, {"Left", Key::scanCode(keys::Left)},
-        {"Right", Key::scanCode(keys::Right)}, {"Home", Key::scanCode(keys::Home)},
-        {"End", Key::scanCode(keys::End)}, {"Ins", Key::scanCode(keys::Ins)},
-        {"Del", Key::scanCode(keys::Del)}};
+    static const std::map<std::string, Key> named = {{"Enter", Key::character(13)},
+                                                     {"Esc", Key::character(27)},
+                                                     {"Tab", Key::character(9)},
+                                                     {"Backspace", Key::character(8)},
+                                                     {"Space", Key::character(32)},
+                                                     {"Up", Key::scanCode(keys::Up)},
+                                                     {"Down", Key::scanCode(keys::Down)},
+                                                     {"Left", Key::scanCode(keys::Left)},
+                                                     {"Right", Key::scanCode(keys::Right)},
+                                                     {"Home", Key::scanCode(keys::Home)},
+                                                     {"End", Key::scanCode(keys::End)},
+                                                     {"Ins", Key::scanCode(keys::Ins)},
+                                                     {"Del", Key::scanCode(keys::Del)}};
     if (auto it = named.find(name); it != named.end()) {
         key = it->second;
         return true;
@@ -84,7 +89,9 @@ std::vector<ScriptItem> parseScript(const std::string& text) {
             }
         } else if (cmd == "click" || cmd == "press" || cmd == "move") {
             if (w.size() != 2) bad(cmd + " needs X Y");
-            item.kind = cmd == "click" ? ScriptItem::Click : cmd == "press" ? ScriptItem::Press : ScriptItem::Move;
+            item.kind = cmd == "click"   ? ScriptItem::Click
+                        : cmd == "press" ? ScriptItem::Press
+                                         : ScriptItem::Move;
             item.x = toInt(w[0]);
             item.y = toInt(w[1]);
             items.push_back(item);

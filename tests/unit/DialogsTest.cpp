@@ -12,7 +12,8 @@ std::string lastFlash(const std::string& trace) {
     size_t at = trace.size();
     while (at > 0 && (at = trace.rfind("caption ", at - 1)) != std::string::npos) {
         std::string line = trace.substr(at, trace.find('\n', at) - at);
-        if (line == "caption 0 \"ESC\"" || line == "caption 1 \"1\"" || line == "caption 2 \"2\"") return line;
+        if (line == "caption 0 \"ESC\"" || line == "caption 1 \"1\"" || line == "caption 2 \"2\"")
+            return line;
     }
     return {};
 }

@@ -17,7 +17,8 @@
 
 namespace {
 
-bool rasterise(const char* path, int ppem, int height, std::vector<std::array<unsigned char, 16>>& out) {
+bool rasterise(const char* path, int ppem, int height,
+               std::vector<std::array<unsigned char, 16>>& out) {
     FT_Library lib;
     FT_Face face;
     if (FT_Init_FreeType(&lib) != 0 || FT_New_Face(lib, path, 0, &face) != 0) {
@@ -29,7 +30,8 @@ bool rasterise(const char* path, int ppem, int height, std::vector<std::array<un
     out.assign(256, {});
     for (int code = 1; code < 256; ++code) {
         char32_t cp = cp437::toUnicode(static_cast<unsigned char>(code));
-        if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
+        if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) !=
+            0) {
             std::fprintf(stderr, "fontgen: no glyph for code %d in %s\n", code, path);
             return false;
         }
@@ -43,7 +45,8 @@ bool rasterise(const char* path, int ppem, int height, std::vector<std::array<un
             for (unsigned c = 0; c < bm.width; ++c) {
                 int x = left + static_cast<int>(c);
                 if (x < 0 || x >= 8) continue;
-                if (row[c >> 3] & (0x80 >> (c & 7))) out[code][y] |= static_cast<unsigned char>(0x80 >> x);
+                if (row[c >> 3] & (0x80 >> (c & 7)))
+                    out[code][y] |= static_cast<unsigned char>(0x80 >> x);
             }
         }
     }

@@ -18,8 +18,9 @@ void bigText(Screen& s, int x, int y, const std::string& text, int colour, int s
         const unsigned char* rows = cellGlyph(ch);
         for (int r = 0; r < Screen::CellH; ++r)
             for (int c = 0; c < 8; ++c)
-                if (rows[r] & (0x80 >> c)) s.fillRect(x + c * scale, y + r * scale, x + c * scale + scale - 1,
-                                                      y + r * scale + scale - 1, colour);
+                if (rows[r] & (0x80 >> c))
+                    s.fillRect(x + c * scale, y + r * scale, x + c * scale + scale - 1,
+                               y + r * scale + scale - 1, colour);
         x += 8 * scale;
     }
 }
