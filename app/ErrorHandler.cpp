@@ -1,8 +1,12 @@
 #include "app/ErrorHandler.h"
 
 #include "app/App.h"
+#include "app/DialogKit.h"
 #include "app/Dialogs.h"
 #include "app/ProgramFiles.h"
+#include "exchange/ExportDialog.h"
+#include "exchange/ImportDialog.h"
+#include "help/HelpViewer.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 
@@ -43,13 +47,13 @@ std::pair<std::string, std::string> errorMessage(int number) {
 
 ResumeAt resumePoint(int errorContext) {
     switch (errorContext) {
-        case 2:
-        case 7:
+        case context::Viewer:
+        case context::Export:
             return ResumeAt::Viewer;
-        case 4:
-        case 5:
-        case 6:
-        case 8:
+        case context::EditorImport:
+        case context::EditorPrint:
+        case context::ImportOwn:
+        case context::ImportAscii:
             return ResumeAt::Editor;
         default:
             return ResumeAt::MainScreen;
@@ -60,60 +64,70 @@ void errorHandler(App& app, int number) {
     errorHandler(app, number, app.state.errorContext);
 }
 
-void errorHandler(App& app, int number, int context) {
+namespace {
+
+constexpr int kOkButton = 0;
+
+// Puts a dialog's background back from the hidden part of the screen.
+void copyBack(App& app, const Rect& saved, const Rect& window) {
+    app.kit.GtCopyBlock(saved.x1, saved.y1, saved.x2, saved.y2, window.x1, window.y1);
+}
+
+void showErrorBox(App& app, int number) {
     Kit& k = app.kit;
     auto [line1, line2] = errorMessage(number);
     k.GtMouseHide();
     k.GtSaveArea(190, 100, 440, 210);
     k.fillBox(190, 110, 430, 210, 8);
-    k.GtDefineButton(200, 100, 440, 200, 0, 0);
+    k.GtDefineButton(200, 100, 440, 200, 0, kOkButton);
     k.GtText(110, 210, 1, 2, 14, " !!! FEHLER !!! Nr.:" + numText(number));
     k.GtText(130, 210, 1, 2, 14, line1);
     k.GtText(150, 210, 1, 2, 14, line2);
-    k.GtDefineButton(290, 175, 350, 195, 0, 0);
-    k.GtCaption(1, 3, 8, "OK");
+    defineButton(app, {kOkButton, {290, 175, 350, 195}, 0, 1, "OK"});
     k.GtMouseShow();
-    for (;;) {
-        PollResult p = pollInput(app);
-        if (p.mouseDown ? p.button == 0 : p.key.has_value()) break;
-    }
-    FlashButton(app, 0, "OK");
-    k.GtMouseHide();
-    k.GtDisableButton(0);
-    k.GtRestoreAllAreas(0);
-    k.GtRestoreArea(0);
+    // Any key confirms; with a mouse button down only a click on OK does.
+    waitForCommand(app, {kOkButton}, [](const Key&) { return kOkButton; });
+    FlashButton(app, kOkButton, "OK");
+    closeWindow(app, kOkButton, kOkButton);
+}
 
-    switch (context) {
-        case 2:
-        case 4:
-        case 5:
+}  // namespace
+
+void errorHandler(App& app, int number, int errorContext) {
+    Kit& k = app.kit;
+    showErrorBox(app, number);
+
+    switch (errorContext) {
+        case context::Viewer:
+        case context::EditorImport:
+        case context::EditorPrint:
             break;  // nothing to undo: the viewer or the editor goes on with its files open
-        case 6:
-            DisableButtons(app, 24, 25);
+        case context::ImportOwn:
+            DisableButtons(app, import_dialog::FirstButton, import_dialog::LastButton);
             k.GtMouseHide();
             k.GtRestoreAllAreas(0);
             // The import dialog is still on the screen over the form, whose cells are the
             // record the editor saves: its saved background goes back, as for an ASCII import.
-            k.GtCopyBlock(0, 350, 540, 585, 50, 60);
+            copyBack(app, import_dialog::Saved, import_dialog::Window);
             app.store.closeAll();
             break;
-        case 7:
-            DisableButtons(app, 24, 25);
+        case context::Export:
+            DisableButtons(app, export_dialog::FirstButton, export_dialog::LastButton);
             k.GtMouseHide();
-            k.GtCopyBlock(0, 350, 540, 555, 50, 60);  // the export window's background
+            copyBack(app, export_dialog::Saved, export_dialog::Window);
             // The export target; the viewer's own files stay open.
             app.store.closeRubrik(app.store.second);
             break;
-        case 8:
-            DisableButtons(app, 24, 25);
+        case context::ImportAscii:
+            DisableButtons(app, import_dialog::FirstButton, import_dialog::LastButton);
             k.GtMouseHide();
-            k.GtCopyBlock(0, 350, 540, 585, 50, 60);  // the import dialog's background
+            copyBack(app, import_dialog::Saved, import_dialog::Window);
             app.store.closeAll();
             break;
-        case 9:
-            DisableButtons(app, 97, 99);
+        case context::Help:
+            DisableButtons(app, help_viewer::FirstButton, help_viewer::LastButton);
             break;  // the help file closed as the viewer unwound
-        default:    // 0, and any context no screen sets: back to the main screen
+        default:    // the main screen, and any context no screen sets
             try {
                 app.store.dataDir = app.dos.workingDirectory();
             } catch (const DosError&) {

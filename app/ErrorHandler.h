@@ -12,9 +12,9 @@ class App;
 std::pair<std::string, std::string> errorMessage(int number);
 
 void errorHandler(App& app, int number);
-// The same with the clean-up of `context` instead of the context in force, which it leaves
+// The same with the clean-up of `errorContext` instead of the context in force, which it leaves
 // as it is.
-void errorHandler(App& app, int number, int context);
+void errorHandler(App& app, int number, int errorContext);
 
 // Where the program resumes for an error context.
 enum class ResumeAt { MainScreen, Viewer, Editor };

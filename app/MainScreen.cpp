@@ -1,5 +1,7 @@
 #include "app/App.h"
+#include "app/DialogKit.h"
 #include "app/Dialogs.h"
+#include "app/MainScreenButtons.h"
 #include "app/Screens.h"
 #include "help/HelpViewer.h"
 #include "platform/Cp437.h"
@@ -9,6 +11,23 @@
 
 namespace {
 
+namespace mb = main_button;
+
+// The command buttons under the Rubriken, in the order they are defined.
+const ButtonSpec kCommands[] = {
+    {mb::NewData, {340, 240, 520, 260}, 14, 1, "Neue Daten eingeben"},
+    {mb::Quit, {120, 240, 200, 260}, 0, 1, "QUIT"},
+    {mb::InfoSet, {220, 240, 300, 260}, 0, 1, "INFO/SET"},
+    {mb::Liste, {120, 270, 200, 285}, 0, 1, "Liste"},
+    {mb::Hilfe, {220, 270, 300, 285}, 0, 1, "Hilfe"},
+    {mb::Suchen, {340, 270, 420, 285}, 0, 1, "Suchen"},
+    {mb::Memo, {440, 270, 520, 285}, 0, 1, "Memo"},
+};
+
+const std::string& commandCaption(int number) {
+    return findButton(kCommands, number)->caption;
+}
+
 void drawMainScreen(App& app) {
     Kit& k = app.kit;
     RunState& s = app.state;
@@ -16,35 +35,21 @@ void drawMainScreen(App& app) {
 
     clearRecordArea(app);
     k.GtMouseHide();
-    s.newDataMode = 0;
-    s.resultCode = 0;
-    s.currentThema = 0;
-    s.errorContext = 0;
+    s.newDataMode = on_off::Off;
+    s.resultCode = result::Abort;
+    s.currentThema = thema::MainMenu;
+    s.errorContext = context::MainScreen;
     drawThemaCaption(app);
 
-    k.GtDefineButton(20, 50, 619, 70, 0, 0);
+    k.GtDefineButton(20, 50, 619, 70, 0, mb::Title);
     k.GtCaption(13, 3, 8, "DATENBANK  GERICHTSURTEILE   V 2.0 d");
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = mb::FirstRubrik; n <= mb::LastRubrik; ++n) {
         int y = 90 + 30 * ((n - 1) / 2);
         int x = n % 2 == 1 ? 120 : 340;
         k.GtDefineButton(x, y, x + 180, y + 20, 0, n);
     }
-    struct Fixed {
-        int number, x1, y1, x2, y2, look;
-        const char* caption;
-    };
-    static const Fixed fixed[] = {{11, 340, 240, 520, 260, 14, "Neue Daten eingeben"},
-                                  {12, 120, 240, 200, 260, 0, "QUIT"},
-                                  {13, 220, 240, 300, 260, 0, "INFO/SET"},
-                                  {24, 120, 270, 200, 285, 0, "Liste"},
-                                  {25, 220, 270, 300, 285, 0, "Hilfe"},
-                                  {26, 340, 270, 420, 285, 0, "Suchen"},
-                                  {27, 440, 270, 520, 285, 0, "Memo"}};
-    for (const Fixed& f : fixed) {
-        k.GtDefineButton(f.x1, f.y1, f.x2, f.y2, f.look, f.number);
-        k.GtCaption(1, 3, 8, f.caption);
-    }
-    for (int n = 1; n <= 10; ++n) redrawButton(app, n, table.caption(n));
+    defineButtons(app, kCommands);
+    for (int n = mb::FirstRubrik; n <= mb::LastRubrik; ++n) redrawButton(app, n, table.caption(n));
     highlightButton(app, s.menuFocus, table.caption(s.menuFocus));
 
     s.totalRecords = 0;
@@ -52,15 +57,16 @@ void drawMainScreen(App& app) {
         for (int k5 = 0; k5 < 5; ++k5) {
             int r = 2 * k5 + 1 + side;
             int x = side == 0 ? 60 : 530;
-            k.GtDefineButton(x, 93 + 30 * k5, x + 50, 106 + 30 * k5, 15, 14 + 5 * side + k5);
+            k.GtDefineButton(x, 93 + 30 * k5, x + 50, 106 + 30 * k5, 15,
+                             mb::FirstCount + 5 * side + k5);
             k.GtCaption(3, 3, 8, numText(app.store.rubrikCount[r]));
             s.totalRecords += app.store.rubrikCount[r];
         }
     }
-    k.GtDefineButton(320, 330, 632, 345, 0, 28);
+    k.GtDefineButton(320, 330, 632, 345, 0, mb::Status);
     k.GtCaption(13, 3, 8,
                 "Datenspeicher:" + numText(static_cast<double>(app.dos.freeMemoryBytes())));
-    k.GtDefineButton(320, 310, 632, 325, 0, 28);
+    k.GtDefineButton(320, 310, 632, 325, 0, mb::Status);
     k.GtCaption(13, 3, 8, "Gesamtdatensätze:"_cp + numText(s.totalRecords));
     k.GtMouseShow();
 }
@@ -105,7 +111,7 @@ int actionForKey(App& app, const Key& key) {
         s.menuFocus = moveFocus(s.menuFocus, key.scan);
         highlightButton(app, s.menuFocus, table.caption(s.menuFocus));
         app.kit.GtMouseShow();
-        return -1;
+        return NoCommand;
     }
     unsigned char c = key.ch;
     if (c >= '1' && c <= '9') return c - '0';
@@ -113,37 +119,46 @@ int actionForKey(App& app, const Key& key) {
         case keys::Enter:
             return s.menuFocus;
         case keys::Esc:
-            return 100;  // ESC: QUIT without the dispatch's flash of button 12
+            return mb::EscQuit;
         case 'H':
         case 'h':
-            return 25;
+            return mb::Hilfe;
         case 'I':
         case 'i':
-            return 13;
+            return mb::InfoSet;
         case 'M':
         case 'm':
-            return 27;
+            return mb::Memo;
         case 'N':
         case 'n':
-            return 11;
+            return mb::NewData;
         case 'L':
         case 'l':
-            return 24;
+            return mb::Liste;
         case 'S':
         case 's':
-            return 26;
+            return mb::Suchen;
         default:
-            return -1;
+            return NoCommand;
     }
 }
 
 // After the list or the search: show the chosen record, or rebuild the main screen.
 Next afterListOrSearch(App& app) {
-    if (app.state.resultCode == 99) {
-        app.state.newDataMode = 0;
+    if (app.state.resultCode == result::ShowChosen) {
+        app.state.newDataMode = on_off::Off;
         return Next::EnterRubrikC;
     }
     return Next::MainScreen;
+}
+
+// The list, the search and the memo take the screen over from the main menu.
+void enterListOrSearch(App& app, int marker) {
+    RunState& s = app.state;
+    DisableButtons(app, mb::Title, mb::Last);
+    s.currentThema = marker;
+    s.workRubrik = marker;
+    drawThemaCaption(app);
 }
 
 }  // namespace
@@ -157,82 +172,68 @@ Next mainScreen(App& app) {
         Kit& k;
         ~CloseGuard() { k.setCloseAllowed(false); }
     } guard{k};
+    const KeyMap keys = [&app](const Key& key) { return actionForKey(app, key); };
     for (;;) {
-        int action = -1;
-        PollResult p = pollInput(app);
-        if (p.mouseDown) {
-            action = p.button;
-        } else if (p.key) {
-            action = actionForKey(app, *p.key);
+        int action = pollCommand(app, keys);
+        if (action >= mb::FirstRubrik && action <= mb::LastRubrik) {
+            k.GtMouseHide();
+            redrawButton(app, s.menuFocus, app.store.table.caption(s.menuFocus));
+            s.menuFocus = action;
+            FlashButton(app, action, app.store.table.caption(action));
+            s.currentThema = action;
+            return Next::EnterRubrikA;
         }
         switch (action) {
-            case 1:
-            case 2:
-            case 3:
-            case 4:
-            case 5:
-            case 6:
-            case 7:
-            case 8:
-            case 9:
-            case 10:
-                k.GtMouseHide();
-                redrawButton(app, s.menuFocus, app.store.table.caption(s.menuFocus));
-                s.menuFocus = action;
-                FlashButton(app, action, app.store.table.caption(action));
-                s.currentThema = action;
+            case mb::NewData:
+                FlashButton(app, action, commandCaption(action));
+                s.newDataMode = on_off::On;
+                s.currentThema = thema::NewData;
                 return Next::EnterRubrikA;
-            case 11:
-                FlashButton(app, 11, "Neue Daten eingeben");
-                s.newDataMode = 1;
-                s.currentThema = 11;
-                return Next::EnterRubrikA;
-            case 12:
-                FlashButton(app, 12, "QUIT");
-                DisableButtons(app, 0, 27);
+            case mb::Quit:
+                FlashButton(app, action, commandCaption(action));
+                DisableButtons(app, mb::Title, mb::Memo);
                 return Next::EndProgram;
-            case 100:
-                FlashButton(app, 12, "QUIT");
+            case mb::EscQuit:
+                FlashButton(app, mb::Quit, commandCaption(mb::Quit));
                 return Next::EndProgram;
-            case 13:
-                FlashButton(app, 13, "INFO/SET");
-                DisableButtons(app, 0, 28);
-                s.currentThema = 13;
+            case mb::InfoSet:
+                FlashButton(app, action, commandCaption(action));
+                DisableButtons(app, mb::Title, mb::Last);
+                s.currentThema = thema::InfoSetup;
                 drawThemaCaption(app);
                 k.GtMouseHide();
                 clearStatusArea(app);
                 runInfoSetup(app);
                 return Next::MainScreen;
-            case 24:
-                FlashButton(app, 24, "Liste");
+            case mb::Liste:
+                FlashButton(app, action, commandCaption(action));
                 if (s.totalRecords > 0) {
-                    DisableButtons(app, 0, 28);
-                    s.currentThema = 14;
-                    s.workRubrik = 14;
-                    drawThemaCaption(app);
+                    enterListOrSearch(app, thema::KeywordList);
                     runKeywordListFromMenu(app);
                     return afterListOrSearch(app);
                 }
                 break;
-            case 25:
-                FlashButton(app, 25, "Hilfe");
-                if (helpAvailable(app)) return runHelpViewer(app);
+            case mb::Hilfe:
+                FlashButton(app, action, commandCaption(action));
+                if (helpAvailable(app)) {
+                    runHelpViewer(app);
+                    return Next::MainScreen;
+                }
                 break;
-            case 26:
-            case 27:
-                FlashButton(app, action, action == 26 ? "Suchen" : "Memo");
-                if (action == 27 || s.totalRecords > 0) {
-                    DisableButtons(app, 0, 28);
-                    s.currentThema = 15;
-                    s.workRubrik = 15;
-                    s.searchMode = action == 26 ? 0 : 1;
-                    drawThemaCaption(app);
+            case mb::Suchen:
+            case mb::Memo:
+                FlashButton(app, action, commandCaption(action));
+                // The memo is offered even with no records; the search only over some.
+                if (action == mb::Memo || s.totalRecords > 0) {
+                    enterListOrSearch(app, thema::Search);
+                    s.searchMode =
+                        action == mb::Suchen ? search_mode::WordSearch : search_mode::Memo;
                     runSearchFromMenu(app);
                     return afterListOrSearch(app);
                 }
                 break;
             default:
-                break;
+                break;  // the title, the counts and the status bars do nothing
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "app/ErrorHandler.h"
 #include "editor/CommandBar.h"
 #include "editor/FieldEditor.h"
+#include "exchange/ImportDialog.h"
 #include "platform/Cp437.h"
 #include "viewer/PrintSheet.h"
 
@@ -57,7 +58,7 @@ void EntryEditor::run() {
             field_.drawCursor();
         }
     }
-    app_.state.errorContext = 0;
+    app_.state.errorContext = context::MainScreen;
     clearInsertIndicator(app_);
 }
 
@@ -160,7 +161,7 @@ EntryEditor::Step EntryEditor::quit() {
     field_.eraseCursor();
     FlashButton(app_, bar::Quit, commandCaption(bar::Quit));
     removeCommandBar(app_);
-    app_.state.resultCode = 0;
+    app_.state.resultCode = result::Abort;
     return Step::Leave;
 }
 
@@ -168,24 +169,25 @@ EntryEditor::Step EntryEditor::accept(bool flash) {
     field_.eraseCursor();
     if (flash) FlashButton(app_, bar::Accept, commandCaption(bar::Accept));
     removeCommandBar(app_);
-    app_.state.resultCode = 1;
-    app_.state.changeMode = 0;
+    app_.state.resultCode = result::Accept;
+    app_.state.changeMode = on_off::Off;
     return Step::Leave;
 }
 
 EntryEditor::Step EntryEditor::leaveToNextField() {
     field_.eraseCursor();
-    app_.state.resultCode = 2;
+    app_.state.resultCode = result::NextField;
     return Step::Leave;
 }
 
 EntryEditor::Step EntryEditor::importRecords(bool flash) {
     field_.eraseCursor();
     if (flash) FlashButton(app_, bar::Import, commandCaption(bar::Import));
-    app_.state.errorContext = 4;
-    if (app_.state.changeMode == 1)
+    app_.state.errorContext = context::EditorImport;
+    if (app_.state.changeMode == on_off::On)
         MessageBox(app_, 200, 100, "Funktion nur bei", "Datenneueingabe", "ausführbar."_cp);
-    // Outside change mode the import dialog opens here once the import exists.
+    else
+        runImportDialog(app_);
     field_.drawCursor();
     return Step::Stay;
 }
@@ -194,7 +196,7 @@ EntryEditor::Step EntryEditor::printSheet(bool flash) {
     field_.eraseCursor();
     if (flash) FlashButton(app_, bar::Print, commandCaption(bar::Print, true));
     app_.kit.GtMouseHide();
-    app_.state.errorContext = 5;
+    app_.state.errorContext = context::EditorPrint;
     printRecordSheet(app_, SheetVariant::Editor);
     app_.kit.GtMouseShow();
     field_.drawCursor();

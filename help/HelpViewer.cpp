@@ -7,6 +7,4 @@ bool helpAvailable(App&) {
     return false;
 }
 
-Next runHelpViewer(App&) {
-    return Next::MainScreen;
-}
+void runHelpViewer(App&) {}

@@ -1,5 +1,6 @@
 #pragma once
-// The information and setup screen ("INFO/SET").
+// The information and setup screen "INFO/SET": free disk space, the data path, the Rubrik
+// titles and the title file. Started from the main menu, which is rebuilt when it returns.
 
 class App;
 

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/Dialogs.h"
 #include "app/ErrorHandler.h"
+#include "exchange/ExportDialog.h"
 #include "search/SearchEntry.h"
 #include "store/RecordForm.h"
 #include "viewer/PrintSheet.h"
@@ -66,7 +67,7 @@ void quit(App& app) {
     FlashButton(app, viewer::Quit, viewerCaption(viewer::Quit));
     DisableButtons(app, 0, 16);
     k.GtMouseHide();
-    app.state.errorContext = 0;
+    app.state.errorContext = context::MainScreen;
     // Takes the button bar and the counters off the screen.
     k.fillBox(19, 327, 108, 345, 7);
     k.fillBox(131, 310, 632, 345, 7);
@@ -88,26 +89,29 @@ ViewerStep runCommand(App& app, ViewerSession& session, int command) {
             return ViewerStep::Quit;
         case viewer::Print:
             FlashButton(app, command, viewerCaption(command));
-            s.errorContext = 2;
+            s.errorContext = context::Viewer;
             printRecordSheet(app, SheetVariant::Viewer);
             return ViewerStep::CommandLoop;
         case viewer::WordSearch:
         case viewer::Memo:
             FlashButton(app, command, viewerCaption(command));
-            s.errorContext = 2;
-            s.searchMode = command == viewer::WordSearch ? 0 : 1;
+            s.errorContext = context::Viewer;
+            s.searchMode =
+                command == viewer::WordSearch ? search_mode::WordSearch : search_mode::Memo;
             runSearchFromViewer(app);
             return dispatchResult(app);
         case viewer::Keywords:
             FlashButton(app, command, viewerCaption(command));
+            s.errorContext = context::Viewer;
             runKeywordListFromViewer(app);
             return dispatchResult(app);
         case viewer::Export:
             FlashButton(app, command, viewerCaption(command));
             // The export dialog keeps this context after it closes, until another command
-            // sets one; it plugs in here when it exists.
+            // sets one.
             session.exportWindowOpen = true;
-            s.errorContext = 7;
+            s.errorContext = context::Export;
+            runExportDialog(app);
             session.exportWindowOpen = false;
             return ViewerStep::CommandLoop;
         case viewer::First:
@@ -155,8 +159,8 @@ void runRecordViewer(App& app) {
         } catch (const DosError& e) {
             // Errors under the contexts of the viewer's own commands come back here; all
             // others end the viewer and go on where their context says.
-            int context = app.state.errorContext;
-            if (resumePoint(context) != ResumeAt::Viewer) {
+            int inForce = app.state.errorContext;
+            if (resumePoint(inForce) != ResumeAt::Viewer) {
                 // The viewer ends here without its command loop starting again, which is what
                 // clears the flag: a change the error broke off must not make a later entry of
                 // new data look like a change (its Import would be refused).
@@ -164,14 +168,14 @@ void runRecordViewer(App& app) {
                 throw;
             }
             bool windowOpen = std::exchange(session.exportWindowOpen, false);
-            if (context == 7 && !windowOpen) {
+            if (inForce == context::Export && !windowOpen) {
                 // The export's context outlives its window: an error in a later command has
                 // no window to close, and the export window's saved background, an old copy
                 // of the form, must not be put back over the record shown now.
-                errorHandler(app, e.number(), 2);
+                errorHandler(app, e.number(), context::Viewer);
             } else {
                 errorHandler(app, e.number());
-                if (context == 7) restoreViewerCounters(app);
+                if (inForce == context::Export) restoreViewerCounters(app);
             }
             step = ViewerStep::CommandLoop;
         }

@@ -1,7 +1,7 @@
 // The message box and the choice box: their keys and clicks.
 #include <gtest/gtest.h>
 
-#include "Play.h"
+#include "tests/support/Play.h"
 
 namespace {
 bool has(const std::string& s, const std::string& part) {

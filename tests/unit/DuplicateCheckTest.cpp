@@ -2,7 +2,7 @@
 // order, the answers of the dialog and of the stored-record window, and when it runs at all.
 #include <gtest/gtest.h>
 
-#include "EntryScript.h"
+#include "tests/support/EntryScript.h"
 #include "store/DuplicateCheck.h"
 
 TEST(DuplicateCheck, CompareKeyDropsBlanksAndUpperCases) {

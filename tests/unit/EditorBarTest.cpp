@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "EntryScript.h"
+#include "tests/support/EntryScript.h"
 
 namespace {
 

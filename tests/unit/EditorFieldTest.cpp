@@ -3,7 +3,7 @@
 // the beeps.
 #include <gtest/gtest.h>
 
-#include "EntryScript.h"
+#include "tests/support/EntryScript.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "ViewerTestSupport.h"
+#include "tests/support/ViewerTestSupport.h"
 #include "app/App.h"
 #include "app/ErrorHandler.h"
 #include "platform/Cp437.h"

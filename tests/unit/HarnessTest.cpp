@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "Play.h"
+#include "tests/support/Play.h"
 #include "platform/DosError.h"
 #include "platform/Screen.h"
 #include "platform/headless/HeadlessBackend.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "Play.h"
+#include "tests/support/Play.h"
 #include "platform/Dos.h"
 #include "platform/Kit.h"
 #include "platform/Pcx.h"

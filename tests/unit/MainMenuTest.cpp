@@ -1,7 +1,7 @@
 // The start-up order, the main menu's keys and focus, and the orderly end with its log.
 #include <gtest/gtest.h>
 
-#include "Play.h"
+#include "tests/support/Play.h"
 
 namespace {
 

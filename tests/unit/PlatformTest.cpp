@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "Play.h"
+#include "tests/support/Play.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "platform/DosError.h"

@@ -2,7 +2,7 @@
 // and a printer that is not ready.
 #include <gtest/gtest.h>
 
-#include "EntryScript.h"
+#include "tests/support/EntryScript.h"
 
 namespace {
 

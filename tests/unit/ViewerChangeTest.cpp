@@ -2,7 +2,7 @@
 // abandoned, and the duplicate check that finds the record's own Aktenzeichen.
 #include <gtest/gtest.h>
 
-#include "ViewerTestSupport.h"
+#include "tests/support/ViewerTestSupport.h"
 
 using namespace viewertest;
 

@@ -2,7 +2,7 @@
 // the limits without wrap-around, and leaving the viewer.
 #include <gtest/gtest.h>
 
-#include "ViewerTestSupport.h"
+#include "tests/support/ViewerTestSupport.h"
 
 using namespace viewertest;
 

@@ -2,7 +2,7 @@
 // not ready.
 #include <gtest/gtest.h>
 
-#include "ViewerTestSupport.h"
+#include "tests/support/ViewerTestSupport.h"
 
 using namespace viewertest;
 

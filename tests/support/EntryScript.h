@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Play.h"
+#include "tests/support/Play.h"
 
 // From a fresh start to the cursor in the empty Aktenzeichen field of "Neue Daten eingeben".
 inline std::string toNewData() {

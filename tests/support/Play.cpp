@@ -1,4 +1,4 @@
-#include "Play.h"
+#include "tests/support/Play.h"
 
 #include <unistd.h>
 

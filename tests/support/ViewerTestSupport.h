@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Play.h"
+#include "tests/support/Play.h"
 
 namespace viewertest {
 
