@@ -50,3 +50,8 @@ void FilePrinter::abandonSheet() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
+
+std::string FilePrinter::destinationName() const {
+    auto slash = path_.find_last_of('/');
+    return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}

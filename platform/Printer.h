@@ -14,6 +14,8 @@ class Printer {
     virtual void endSheet() = 0;
     // Drops a sheet that was abandoned by an error.
     virtual void abandonSheet() {}
+    // The name of the printer the last sheet went to, as the user knows it (empty: unknown).
+    virtual std::string destinationName() const { return {}; }
 };
 
 // Appends every byte to a file (the harness's --printer FILE).
@@ -25,6 +27,8 @@ class FilePrinter : public Printer {
     void printLine(const std::string& line) override;
     void endSheet() override;
     void abandonSheet() override;
+    // The file's name without its directory.
+    std::string destinationName() const override;
 
   private:
     std::string path_;

@@ -1,9 +1,30 @@
 #include "viewer/PrintSheet.h"
 
 #include "app/App.h"
+#include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 
 namespace {
+
+// How long the note that the sheet went off stays over the status area.
+constexpr int kPrintedNoteMs = 1500;
+// The longest printer name the note shows in full (the note ends at column 79).
+constexpr size_t kNoteNameChars = 39;
+
+// A print job leaves no trace on the screen, and a spooled job may take a while to come out:
+// the status area says briefly where the sheet went, then shows what it showed before.
+void showPrintedNote(App& app) {
+    Kit& k = app.kit;
+    std::string name = cp437::fromUtf8(app.printer.destinationName());
+    if (name.size() > kNoteNameChars) name = name.substr(0, kNoteNameChars - 3) + "...";
+    std::string note = name.empty() ? "Ausdruck gesendet" : "Ausdruck an " + name + " gesendet";
+    int level = k.savedAreaCount();
+    k.GtSaveArea(131, 310, 632, 345);
+    k.fillBox(131, 310, 632, 345, 7);
+    k.printCells(24, 20, note, 0, 7);
+    k.pause(kPrintedNoteMs);
+    k.GtRestoreArea(level);
+}
 
 // The 78 cells of a form row from column 2 to 79; blank cells print as spaces.
 std::string formLine(App& app, int row) {
@@ -42,5 +63,6 @@ void printRecordSheet(App& app, SheetVariant variant) {
         p.abandonSheet();
         throw;
     }
+    showPrintedNote(app);
     app.kit.GtMouseShow();
 }

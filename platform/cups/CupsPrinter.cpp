@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/Cp437.h"
 #include "platform/DosError.h"
 
 namespace {
@@ -33,6 +34,41 @@ int refusedJobError(ipp_status_t status) {
     }
 }
 
+// The destination as a print job needs it: its name and whether it takes the sheet's bytes as
+// they stand.
+struct Destination {
+    std::string name;
+    bool raw = true;
+};
+
+// CUPS names the queues it keeps without a driver so.
+constexpr const char* kRawQueueModel = "Local Raw Printer";
+
+}  // namespace
+
+bool isRawQueue(const char* makeAndModel, bool takesPlainText) {
+    if (makeAndModel && std::strcmp(makeAndModel, kRawQueueModel) == 0) return true;
+    return !takesPlainText;
+}
+
+std::string sheetAsPlainText(const std::string& cp437Sheet) {
+    std::string text;
+    text.reserve(cp437Sheet.size() + cp437Sheet.size() / 4);
+    for (size_t i = 0; i < cp437Sheet.size(); ++i) {
+        char c = cp437Sheet[i];
+        if (c == '\r' && i + 1 < cp437Sheet.size() && cp437Sheet[i + 1] == '\n') continue;
+        if (c == '\n') {
+            text += '\n';
+            continue;
+        }
+        if (c == 0) c = ' ';
+        cp437::appendUtf8(text, cp437::toUnicode(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+namespace {
+
 class CupsPrinter : public Printer {
   public:
     CupsPrinter() { cupsSetPasswordCB2(noPassword, nullptr); }
@@ -55,8 +91,10 @@ class CupsPrinter : public Printer {
         open_ = false;
         std::string bytes;
         bytes.swap(sheet_);
-        send(bytes);
+        sentTo_ = send(bytes);
     }
+
+    std::string destinationName() const override { return sentTo_; }
 
     void abandonSheet() override {
         open_ = false;
@@ -64,8 +102,9 @@ class CupsPrinter : public Printer {
     }
 
   private:
-    // The name of the default destination, when it can print now; otherwise DosError 27.
-    static std::string readyDestination() {
+    // The default destination, when it can print now; otherwise DosError 27. With `askFormat`
+    // it also finds out whether the queue takes the bytes raw or renders plain text itself.
+    static Destination readyDestination(bool askFormat = false) {
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
         if (!dest) throw DosError(27, cupsMessage("no default printer"));
         std::string name = dest->name;
@@ -76,14 +115,32 @@ class CupsPrinter : public Printer {
         // no error, so it counts as not ready.
         bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
         bool refusing = accepting && std::strcmp(accepting, "false") == 0;
+        Destination d{name, true};
+        if (askFormat && !stopped && !refusing) {
+            // A queue with a driver (a driverless office printer, a PPD) would print the code
+            // page 437 bytes as garbage or not at all: it gets the sheet as plain text.
+            const char* model =
+                cupsGetOption("printer-make-and-model", dest->num_options, dest->options);
+            bool plainText = false;
+            if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+                plainText = cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, info, "document-format",
+                                                   CUPS_FORMAT_TEXT) != 0;
+                cupsFreeDestInfo(info);
+            }
+            d.raw = isRawQueue(model, plainText);
+        }
         cupsFreeDests(1, dest);
         if (stopped) throw DosError(27, "printer " + name + " is stopped");
         if (refusing) throw DosError(27, "printer " + name + " is not accepting jobs");
-        return name;
+        return d;
     }
 
-    static void send(const std::string& bytes) {
-        std::string name = readyDestination();
+    // Sends the sheet as one job; returns the name of the destination it went to.
+    static std::string send(const std::string& sheet) {
+        Destination d = readyDestination(true);
+        const std::string& name = d.name;
+        std::string bytes = d.raw ? sheet : sheetAsPlainText(sheet);
+        const char* format = d.raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
         int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), "JUDEX", 0, nullptr);
         if (job == 0) throw DosError(refusedJobError(cupsLastError()), cupsMessage("job refused"));
         auto fail = [&](int number, const char* what) {
@@ -91,7 +148,7 @@ class CupsPrinter : public Printer {
             cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
             throw DosError(number, message);
         };
-        if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, "JUDEX", CUPS_FORMAT_RAW, 1) !=
+        if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, "JUDEX", format, 1) !=
             HTTP_STATUS_CONTINUE)
             fail(57, "cannot send the job");
         if (!bytes.empty() && cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) !=
@@ -101,10 +158,12 @@ class CupsPrinter : public Printer {
         }
         ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str());
         if (status > IPP_STATUS_OK_EVENTS_COMPLETE) fail(25, "job not accepted");
+        return name;
     }
 
     std::string sheet_;
     bool open_ = false;
+    std::string sentTo_;
 };
 
 }  // namespace

@@ -76,12 +76,56 @@ TEST_F(CupsPrinterTest, SheetReachesThePrinterByteForByte) {
     ASSERT_EQ(printSheet(*printer, kSheet), 0);
     ASSERT_TRUE(cups_->waitIdle(20000)) << "the job did not finish";
     EXPECT_EQ(cups_->output(), expectedBytes(kSheet));
+    EXPECT_EQ(printer->destinationName(), PrivateCups::Queue);
 
     // The next sheet is a job of its own with only its own bytes.
     std::vector<std::string> second = {"JUDEX-Editorausdruck", "--------------------", ""};
     ASSERT_EQ(printSheet(*printer, second), 0);
     ASSERT_TRUE(cups_->waitIdle(20000));
     EXPECT_EQ(cups_->output(), expectedBytes(second));
+}
+
+// A queue with a driver renders text itself: it gets the same sheet as UTF-8 plain text.
+TEST_F(CupsPrinterTest, QueueWithADriverGetsTheSheetAsUtf8Text) {
+    ASSERT_TRUE(cups_->run(std::string("lpadmin -d ") + PrivateCups::TextQueue));
+    auto printer = makeCupsPrinter();
+    int status = printSheet(*printer, kSheet);
+    std::string sentTo = printer->destinationName();
+    ASSERT_TRUE(cups_->waitIdle(20000)) << "the job did not finish";
+    cups_->run(std::string("lpadmin -d ") + PrivateCups::Queue);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(sentTo, PrivateCups::TextQueue);
+    EXPECT_EQ(cups_->textOutput(),
+              "JUDEX-Datenausdruck\n-------------------\n\n"
+              "Aktenzeichen: M\u00fcller \u00e4\u00f6\u00fc\u00df \u00c4\u00d6\u00dc "
+              "\u00a7 20\u00b0\n"
+              "Stichwort   : " +
+                  std::string(64, ' ') +
+                  "\n"
+                  "\u2554\u2550\u2550\u2557 \u00a0\u263a\u2302 end\n"
+                  "Programm  : JUDEX V2.0 d\n");
+    EXPECT_EQ(cups_->output(), "") << "nothing went to the raw queue";
+}
+
+TEST(CupsQueueKind, RawQueuesAreThoseWithoutADriverOrWithoutPlainText) {
+    struct Case {
+        const char* model;
+        bool plainText;
+        bool raw;
+    } cases[] = {
+        {"Local Raw Printer", true, true},  // lpadmin -m raw: takes anything, passes it on
+        {"Raw File", false, true},          // a PPD for a text-mode printer: raw jobs only
+        {"Generic PostScript Printer", true, false},
+        {"HP LaserJet Pro M404 IPP Everywhere", true, false},
+        {nullptr, true, false},
+        {nullptr, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model ? c.model : "(no model)");
+        EXPECT_EQ(isRawQueue(c.model, c.plainText), c.raw);
+    }
+    using namespace std::string_literals;
+    EXPECT_EQ(sheetAsPlainText("K\x94ln\r\n\r\n\xE1\x00\x15\r\n"s), "K\u00f6ln\n\n\u00df \u00a7\n");
 }
 
 TEST_F(CupsPrinterTest, AbandonedSheetSendsNothing) {
@@ -214,6 +258,22 @@ TEST_F(ProgramPrintsThroughCups, ViewerSheetReachesTheQueueUnchanged) {
     ASSERT_EQ(real.status, 0);
     ASSERT_TRUE(cups_->waitIdle(20000));
     EXPECT_EQ(cups_->output(), file.printed);
+}
+
+TEST_F(ProgramPrintsThroughCups, SheetReachesAQueueWithADriverAsTextAndSaysWhere) {
+    Run file = play(kPrintScript, "printer.prn");
+    ASSERT_EQ(file.status, 0);
+    ASSERT_TRUE(cups_->run(std::string("lpadmin -d ") + PrivateCups::TextQueue));
+    Run real = play(kPrintScript);
+    bool idle = cups_->waitIdle(20000);
+    cups_->run(std::string("lpadmin -d ") + PrivateCups::Queue);
+    ASSERT_EQ(real.status, 0);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(cups_->textOutput(), sheetAsPlainText(file.printed));
+    EXPECT_NE(cups_->textOutput().find("K\u00f6ln"), std::string::npos);
+    EXPECT_NE(real.trace.find("print 24 20 0 \"Ausdruck an judex-text gesendet\""),
+              std::string::npos)
+        << real.trace;
 }
 
 TEST_F(ProgramPrintsThroughCups, StoppedPrinterShowsErrorBox27) {

@@ -117,6 +117,7 @@ bool PrivateCups::start() {
     fs::permissions(d, fs::perms(0755));
     fs::permissions(d / "bin", fs::perms(0755));
     output_ = d / "printed.prn";
+    textOutput_ = d / "printed.txt";
     home_ = d / "home";
     int port = freePort();
     if (port == 0) {
@@ -145,22 +146,26 @@ bool PrivateCups::start() {
               "#!/bin/sh\n# Hands the job on unchanged.\n"
               "if [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n",
               fs::perms(0755));
-    writeFile(d / "raw.ppd",
-              "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-              "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
-              "*PCFileName: \"JXRAW.PPD\"\n*Manufacturer: \"Test\"\n*Product: \"(Raw File)\"\n"
-              "*ModelName: \"Raw File\"\n*ShortNickName: \"Raw File\"\n*NickName: \"Raw File\"\n"
-              "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
-              "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
-              "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
-              "*cupsFilter: \"application/vnd.cups-raw 0 " +
-                  (d / "bin" / "passraw").string() +
-                  "\"\n"
-                  "*OpenUI *PageSize/Media Size: PickOne\n*DefaultPageSize: A4\n"
-                  "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
-                  "*CloseUI: *PageSize\n*DefaultPageRegion: A4\n*DefaultImageableArea: A4\n"
-                  "*ImageableArea A4/A4: \"0 0 595 842\"\n*DefaultPaperDimension: A4\n"
-                  "*PaperDimension A4/A4: \"595 842\"\n");
+    // A PPD whose one filter takes `format` and hands it on unchanged.
+    auto ppd = [&](const std::string& format) {
+        return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+               "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
+               "*PCFileName: \"JXRAW.PPD\"\n*Manufacturer: \"Test\"\n*Product: \"(Raw File)\"\n"
+               "*ModelName: \"Raw File\"\n*ShortNickName: \"Raw File\"\n*NickName: \"Raw File\"\n"
+               "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
+               "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+               "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+               "*cupsFilter: \"" +
+               format + " 0 " + (d / "bin" / "passraw").string() +
+               "\"\n"
+               "*OpenUI *PageSize/Media Size: PickOne\n*DefaultPageSize: A4\n"
+               "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+               "*CloseUI: *PageSize\n*DefaultPageRegion: A4\n*DefaultImageableArea: A4\n"
+               "*ImageableArea A4/A4: \"0 0 595 842\"\n*DefaultPaperDimension: A4\n"
+               "*PaperDimension A4/A4: \"595 842\"\n";
+    };
+    writeFile(d / "raw.ppd", ppd("application/vnd.cups-raw"));
+    writeFile(d / "text.ppd", ppd("text/plain"));
 
     // The client side of this process and of the tools: this server, and no user settings
     // of the machine.
@@ -201,6 +206,8 @@ bool PrivateCups::start() {
     std::string q = Queue;
     if (!run("lpadmin -p " + q + " -E -v " + quote("file://" + output_.string()) + " -P " +
              quote((d / "raw.ppd").string())) ||
+        !run("lpadmin -p " + std::string(TextQueue) + " -E -v " +
+             quote("file://" + textOutput_.string()) + " -P " + quote((d / "text.ppd").string())) ||
         !run("lpadmin -d " + q)) {
         error_ = "lpadmin could not set up the queue";
         return false;
@@ -220,7 +227,7 @@ bool PrivateCups::run(const std::string& commandLine) const {
 bool PrivateCups::waitIdle(int ms) const {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     std::string lpstat = findTool("lpstat");
-    std::string cmd = lpstat + " -o " + Queue + " 2>/dev/null";
+    std::string cmd = lpstat + " -o 2>/dev/null";
     for (;;) {
         std::string out;
         if (FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -234,9 +241,19 @@ bool PrivateCups::waitIdle(int ms) const {
     }
 }
 
-std::string PrivateCups::output() const {
-    std::ifstream in(output_, std::ios::binary);
+namespace {
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+}  // namespace
+
+std::string PrivateCups::output() const {
+    return slurp(output_);
+}
+
+std::string PrivateCups::textOutput() const {
+    return slurp(textOutput_);
 }

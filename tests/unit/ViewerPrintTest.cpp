@@ -68,3 +68,15 @@ TEST(ViewerPrint, PrinterNotReadyShowsTheBoxAndTheViewerGoesOn) {
     EXPECT_EQ(shownAktenzeichen(r, "paged"), "AZ 2/95");
     EXPECT_EQ(captions(r.trace, 2, "Akt.:").back(), " 2");
 }
+
+TEST(ViewerPrint, SentSheetIsAnnouncedInTheStatusAreaThenTheBarComesBack) {
+    DataDir d;
+    addNumbered(d, 1, 2);
+    auto r = play(d, toViewer() + "cells before\nkey b\ncells after\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_FALSE(r.printed.empty());
+    EXPECT_NE(r.trace.find("print 24 20 0 \"Ausdruck an printer.txt gesendet\""), std::string::npos)
+        << r.trace;
+    for (int row = 22; row <= 25; ++row)
+        EXPECT_EQ(r.cellRow("after", row), r.cellRow("before", row));
+}
