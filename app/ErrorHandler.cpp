@@ -4,6 +4,7 @@
 #include "app/DialogKit.h"
 #include "app/Dialogs.h"
 #include "app/ProgramFiles.h"
+#include "app/TitlePicture.h"
 #include "exchange/ExportDialog.h"
 #include "exchange/ImportDialog.h"
 #include "help/HelpViewer.h"
@@ -133,7 +134,7 @@ void errorHandler(App& app, int number, int errorContext) {
             } catch (const DosError&) {
                 // The old dataDir stays.
             }
-            k.GtLoadPicture(0, 0, app.store.dataDir + kTitlePicture, 192);
+            loadTitlePicture(app);
             app.store.closeAll();
             break;
     }

@@ -2,6 +2,7 @@
 #include "app/Dialogs.h"
 #include "app/ProgramFiles.h"
 #include "app/Screens.h"
+#include "app/TitlePicture.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 
@@ -17,7 +18,7 @@ Next startUp(App& app) {
     app.store.dataDir = app.dos.workingDirectory();
 
     k.GtMouseHide();
-    k.GtLoadPicture(0, 0, app.store.dataDir + kTitlePicture, 192);
+    loadTitlePicture(app);
     k.setTextColour(15, 0);
 
     app.store.table.loadDefaults();

@@ -386,6 +386,10 @@ void Kit::GtLoadPicture(int x, int y, const std::string& path, int flags) {
     } catch (const DosError&) {
         return;
     }
+    showPicture(x, y, bytes, flags);
+}
+
+void Kit::showPicture(int x, int y, const std::string& bytes, int flags) {
     auto img = decodePcx(bytes);
     if (!img) return;
     if (flags & 0x80) {

@@ -89,6 +89,8 @@ class Kit {
     // Shows a PCX picture at (x, y); flag bit 7 loads its palette. A missing or broken file
     // leaves the screen as it is.
     void GtLoadPicture(int x, int y, const std::string& path, int flags);
+    // The same for a picture held in memory (its PCX bytes).
+    void showPicture(int x, int y, const std::string& pcxBytes, int flags);
 
     // --- services ---
     int GtDosService(int mode, const std::string& text);
