@@ -21,8 +21,9 @@ constexpr int kQuietPolls = 100;
 constexpr int kQuietWaitMs = 50;
 // How long a click that ended before the program polled the mouse is still reported.
 constexpr int64_t kClickKeepMs = 250;
-// Room for the window's title bar when the start scale is chosen.
+// Room for the window's frame when the start size is chosen before the frame is known.
 constexpr int kTitleBarAllowance = 40;
+constexpr int kSideFrameAllowance = 8;
 
 extern "C" void onStopSignal(int signal) {
     SdlBackend::requestStop(signal);
@@ -70,21 +71,33 @@ SdlBackend::SdlBackend(Options options)
         throw SdlError("keine grafische Anzeige gefunden (DISPLAY oder WAYLAND_DISPLAY fehlt)");
     }
 
-    int scale = options_.scale;
-    if (scale <= 0) {
-        SDL_Rect usable;
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
-                    ? sdlview::fittingScale(usable.w, usable.h - kTitleBarAllowance)
-                    : 1;
-    }
-    window_ = SDL_CreateWindow("JUDEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale,
-                               H * scale, SDL_WINDOW_RESIZABLE);
+    // The start size: as asked for, or the largest that fits the desktop with the window's
+    // frame. The frame is known only once the window exists; until then it is estimated.
+    SDL_Rect usable{0, 0, W, H};
+    bool fitDesktop = options_.scale <= 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    sdlview::StartSize size{W * std::max(options_.scale, 1), H * std::max(options_.scale, 1),
+                            sdlview::Mode::Integer};
+    if (fitDesktop)
+        size = sdlview::startSize(usable.w - kSideFrameAllowance, usable.h - kTitleBarAllowance);
+    window_ = SDL_CreateWindow("JUDEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                               size.h, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         std::string why = SDL_GetError();
         SDL_Quit();
         throw SdlError(why);
     }
     SDL_SetWindowMinimumSize(window_, W, H);
+    mode_ = size.mode;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (fitDesktop && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+        sdlview::StartSize real =
+            sdlview::startSize(usable.w - left - right, usable.h - top - bottom);
+        if (!(real == size)) {
+            SDL_SetWindowSize(window_, real.w, real.h);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            mode_ = real.mode;
+        }
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_)
         frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,

@@ -26,6 +26,16 @@ int fittingScale(int w, int h) {
     return std::max(1, std::min(w / W, h / H));
 }
 
+StartSize startSize(int w, int h) {
+    int s = fittingScale(w, h);
+    if (s >= 2) return {W * s, H * s, Mode::Integer};
+    if (w >= 640 && h >= 480) {
+        Rect r = fitShape(w, h, 4, 3);
+        return {r.w, r.h, Mode::Aspect43};
+    }
+    return {W, H, Mode::Integer};
+}
+
 Rect frameRect(int outW, int outH, Mode mode) {
     outW = std::max(outW, 1);
     outH = std::max(outH, 1);

@@ -16,6 +16,17 @@ struct Rect {
 
 // The largest whole scale at which 640 x 350 fits into w x h pixels; at least 1.
 int fittingScale(int w, int h);
+
+// The window's size and view at start.
+struct StartSize {
+    int w = 640, h = 350;
+    Mode mode = Mode::Integer;
+    bool operator==(const StartSize&) const = default;
+};
+// The start size for a desktop area of w x h pixels that the window, frame included, may take
+// (its frame already taken off): the largest whole scale from 2 up; where 2x does not fit, the
+// largest 4:3 picture (at least 640 x 480); where not even that fits, 640 x 350.
+StartSize startSize(int w, int h);
 // The frame's rectangle in an output of outW x outH pixels. A window too small for scale 1
 // gets the largest picture of the right shape that fits.
 Rect frameRect(int outW, int outH, Mode mode);

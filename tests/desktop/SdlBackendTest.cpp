@@ -366,6 +366,39 @@ TEST(SdlView, FrameRectangleAndMouseMapping) {
     EXPECT_EQ(sdlview::fittingScale(800, 300), 1);
 }
 
+TEST(SdlView, StartSizeFitsTheDesktopWith2xOrElseThe43View) {
+    using sdlview::Mode;
+    struct Case {
+        int w, h;  // the desktop area less the window's frame
+        sdlview::StartSize size;
+    };
+    const Case cases[] = {
+        {1920, 1040, {1280, 700, Mode::Integer}}, {2560, 1400, {2560, 1400, Mode::Integer}},
+        {1366, 705, {1280, 700, Mode::Integer}},  // 1366 x 768 less a thin panel and frame
+        {1366, 690, {920, 690, Mode::Aspect43}},  // ... with a thicker one
+        {1280, 650, {866, 650, Mode::Aspect43}},  // 1280 x 720
+        {1024, 728, {970, 728, Mode::Aspect43}},  {800, 560, {746, 560, Mode::Aspect43}},
+        {700, 470, {640, 350, Mode::Integer}},  // not even 640 x 480
+        {500, 300, {640, 350, Mode::Integer}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(sdlview::startSize(c.w, c.h), c.size);
+    }
+}
+
+// SDL's dummy display is 1024 x 768: too small for 2x, so the window opens in the 4:3 view.
+TEST(SdlBackendStart, WindowFitsTheDesktopInThe43ViewWhere2xDoesNot) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlBackend backend(SdlBackend::Options{});
+    int w = 0, h = 0;
+    SDL_GetWindowSize(backend.window(), &w, &h);
+    EXPECT_EQ(w, 970);
+    EXPECT_EQ(h, 728);
+    EXPECT_EQ(backend.viewMode(), sdlview::Mode::Aspect43);
+}
+
 TEST(Beeper, SquareWaveOf800HzForATenthOfASecond) {
     std::vector<int16_t> s = Beeper::squareWave(48000);
     ASSERT_EQ(s.size(), 4800u);
