@@ -8,6 +8,28 @@
 #include "app/Screens.h"
 #include "platform/TextFormat.h"
 
+namespace {
+
+// A window close refused off the main menu: besides the beep (there may be no sound), the
+// screen's QUIT button flashes, showing the way back to the main menu.
+void showTheWayOut(App& app) {
+    Kit& k = app.kit;
+    for (int n = 0; n <= 99; ++n) {
+        const Kit::Button& b = k.button(n);
+        if (!b.active || b.caption.rfind("QUIT", 0) != 0) continue;
+        // A QUIT button that has the focus flashes in the colours of the focus.
+        bool focused = k.screen().at(b.x1 + 2, b.y1 + 2) == 14;
+        if (focused)
+            k.GtSetColours(6, 14, 15, 0);
+        else
+            k.GtSetColours(8, 7, 15, 0);
+        FlashButton(app, n, b.caption);
+        return;
+    }
+}
+
+}  // namespace
+
 void endProgram(App& app) {
     RunState& s = app.state;
     app.kit.GtMouseHide();
@@ -20,6 +42,7 @@ void endProgram(App& app) {
 }
 
 void App::run() {
+    kit.setRefusedCloseHandler([this] { showTheWayOut(*this); });
     Next next = Next::MainScreen;
     try {
         next = startUp(*this);

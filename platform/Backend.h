@@ -36,4 +36,7 @@ class Backend {
     virtual void trace(const std::string& /*line*/) {}
     // Whether the program may end on a window close now (only on the main menu).
     virtual void setCloseAllowed(bool /*allowed*/) {}
+    // True once after a window close was refused (the program was not on the main menu), so
+    // that the program can show the user how to leave the screen.
+    virtual bool takeRefusedClose() { return false; }
 };

@@ -40,6 +40,35 @@ void Kit::present() {
     backend_.present(screen_, pointerShown_ && mousePresent_);
 }
 
+void Kit::afterPoll() {
+    if (!backend_.takeRefusedClose()) return;
+    beep();
+    if (!refusedClose_) return;
+    struct DrawingState {
+        int shadow, face, light, caption, style, lastButton, textFg, textBg;
+        bool pointer;
+    } saved{shadow_,     face_,   light_,  captionColour_, style_,
+            lastButton_, textFg_, textBg_, pointerShown_};
+    auto restore = [&] {
+        shadow_ = saved.shadow;
+        face_ = saved.face;
+        light_ = saved.light;
+        captionColour_ = saved.caption;
+        style_ = saved.style;
+        lastButton_ = saved.lastButton;
+        textFg_ = saved.textFg;
+        textBg_ = saved.textBg;
+        pointerShown_ = saved.pointer;
+    };
+    try {
+        refusedClose_();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
 // --- start and mouse ---
 
 void Kit::GtInit() {
@@ -70,6 +99,7 @@ int Kit::GtMouseState(int query) {
         present();
         MouseInput m = backend_.pollMouse();
         mouse_ = mousePresent_ ? m : MouseInput{0, 0, 0, m.ctrl, m.alt};
+        afterPoll();
     }
     switch (query) {
         case 0:
@@ -132,8 +162,14 @@ void Kit::GtDefineButton(int x1, int y1, int x2, int y2, int look, int number) {
           std::to_string(std::max(y1, y2)) + " " + std::to_string(look));
     if (number < 0 || number > 99) return;
     Button& b = buttons_[number];
-    b = Button{
-        std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), look, true, true};
+    b = Button{std::min(x1, x2),
+               std::min(y1, y2),
+               std::max(x1, x2),
+               std::max(y1, y2),
+               look,
+               true,
+               true,
+               {}};
     drawButtonFace(b, false);
     lastButton_ = number;
 }
@@ -195,6 +231,7 @@ void Kit::GtCaption(int style, int font, int size, const std::string& text) {
     (void)size;
     trace("caption " + std::to_string(lastButton_) + " " + quoted(text));
     if (lastButton_ < 0 || !buttons_[lastButton_].defined) return;
+    buttons_[lastButton_].caption = text;
     const Button& b = buttons_[lastButton_];
     bool pressed = style == 4;
     drawButtonFace(b, pressed);
@@ -435,7 +472,9 @@ int64_t Kit::GtDiskFreeKB(const std::string& drive) {
 
 std::optional<Key> Kit::readKey() {
     present();
-    return backend_.pollKey();
+    std::optional<Key> key = backend_.pollKey();
+    afterPoll();
+    return key;
 }
 
 void Kit::pause(int ms) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,17 +105,26 @@ class Kit {
     void beep();
     WallTime wallTime() { return backend_.clock().wallTime(); }
     void setCloseAllowed(bool allowed) { backend_.setCloseAllowed(allowed); }
+    // Called at the poll that finds a refused window close, after the beep. The kit's drawing
+    // state (colours, style, the button drawn last, the pointer) is put back afterwards, so the
+    // handler may draw; it may also throw ProgramStop.
+    void setRefusedCloseHandler(std::function<void()> handler) {
+        refusedClose_ = std::move(handler);
+    }
 
     bool pointerShown() const { return pointerShown_; }
     // Area of a defined button, for the program's own drawing (inclusive corners).
     struct Button {
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0, look = 0;
         bool defined = false, active = false;
+        std::string caption;  // the caption written into it last (CP437)
     };
     const Button& button(int number) const { return buttons_[number]; }
 
   private:
     void present();
+    // After a poll of the backend: a refused window close beeps and goes to the handler.
+    void afterPoll();
     void drawButtonFace(const Button& b, bool pressed);
     void trace(const std::string& line);
     static std::string quoted(const std::string& cp437text);
@@ -136,4 +146,5 @@ class Kit {
         std::vector<uint8_t> pixels;
     };
     std::vector<SavedArea> saved_;
+    std::function<void()> refusedClose_;
 };

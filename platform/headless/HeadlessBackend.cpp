@@ -117,6 +117,21 @@ std::optional<Key> HeadlessBackend::step(bool keyboardRead) {
                     Faults::instance().add(item.fault);
                 ++next_;
                 continue;
+            case ScriptItem::CloseWindow:
+                // As the window does: on the main menu the close ends the program as Esc
+                // does; elsewhere it is refused and the program is told so.
+                if (!closeEnds_) {
+                    if (!closeAllowed_) {
+                        closeRefused_ = true;
+                        ++next_;
+                        return std::nullopt;
+                    }
+                    closeEnds_ = true;
+                }
+                if (!keyboardRead) break;
+                closeEnds_ = false;
+                ++next_;
+                return Key::character(keys::Esc);
             case ScriptItem::KeyPress:
                 if (!keyboardRead) {
                     // A script that holds a button where the program only polls the mouse
@@ -182,6 +197,12 @@ std::optional<Key> HeadlessBackend::step(bool keyboardRead) {
     (void)progressed;
     clock_.advance(10);
     return std::nullopt;
+}
+
+bool HeadlessBackend::takeRefusedClose() {
+    bool refused = closeRefused_;
+    closeRefused_ = false;
+    return refused;
 }
 
 std::optional<Key> HeadlessBackend::pollKey() {

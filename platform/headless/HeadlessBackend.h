@@ -54,6 +54,8 @@ class HeadlessBackend : public Backend {
     void beep() override {}
     Clock& clock() override { return clock_; }
     void trace(const std::string& line) override;
+    void setCloseAllowed(bool allowed) override { closeAllowed_ = allowed; }
+    bool takeRefusedClose() override;
 
     // The 80 x 25 cell read-back as UTF-8 lines (every blank or flat cell a space).
     static std::string cellDump(const Screen& screen);
@@ -76,4 +78,7 @@ class HeadlessBackend : public Backend {
     int64_t deadline_ = 0;
     int64_t pollsAfterEnd_ = 0;
     int64_t mousePollsWhileKeyWaits_ = 0;
+    bool closeAllowed_ = false;
+    bool closeRefused_ = false;
+    bool closeEnds_ = false;  // a close on the main menu: Esc at the next keyboard read
 };

@@ -110,6 +110,10 @@ std::vector<ScriptItem> parseScript(const std::string& text) {
             item.kind = cmd == "shot" ? ScriptItem::Shot : ScriptItem::Cells;
             item.name = w[0];
             items.push_back(item);
+        } else if (cmd == "close") {
+            if (!w.empty()) bad("close takes nothing");
+            item.kind = ScriptItem::CloseWindow;
+            items.push_back(item);
         } else if (cmd == "fault") {
             // fault OP ERRNO [NTH|every] [NAME]   or   fault clear
             item.kind = ScriptItem::InjectFault;

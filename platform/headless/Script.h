@@ -1,6 +1,7 @@
 #pragma once
 // The script language of judex-play: one command a line (key, type, click, press, release,
-// move, wait, shot, cells, and fault for the fault-injection seam).
+// move, wait, shot, cells, close for the window's close request, and fault for the
+// fault-injection seam).
 
 #include <string>
 #include <vector>
@@ -9,7 +10,18 @@
 #include "platform/Key.h"
 
 struct ScriptItem {
-    enum Kind { KeyPress, Click, Press, Release, Move, Wait, Shot, Cells, InjectFault } kind;
+    enum Kind {
+        KeyPress,
+        Click,
+        Press,
+        Release,
+        Move,
+        Wait,
+        Shot,
+        Cells,
+        InjectFault,
+        CloseWindow
+    } kind;
     Key key{};
     int x = 0, y = 0;
     int ms = 0;

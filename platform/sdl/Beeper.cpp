@@ -1,6 +1,28 @@
 #include "platform/sdl/Beeper.h"
 
+#include <dlfcn.h>
+
 namespace {
+
+extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card the ALSA library writes a dozen lines of its configuration errors to the
+// terminal when SDL tries it; the beep is silent then anyway, which is no error. SDL loads the
+// library at run time, so its message handler is set the same way (the library is loaded once
+// per process, so this is the one SDL uses). Without the library there is nothing to silence.
+void silenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        set(ignoreAlsaMessage);
+    // The library stays loaded: SDL uses it, and the handler must stay in place.
+}
+
 // How long after the last beep the device stays open (beeps often come in runs).
 constexpr int64_t kKeepOpenMs = 2000;
 constexpr int16_t kAmplitude = 6000;
@@ -29,6 +51,7 @@ std::vector<int16_t> Beeper::squareWave(int rate) {
 bool Beeper::open() {
     if (device_) return true;
     if (unavailable_) return false;
+    silenceAlsa();
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         unavailable_ = true;
         return false;

@@ -8,6 +8,7 @@
 #include "platform/Screen.h"
 #include "platform/sdl/PointerArrow.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/WindowTitle.h"
 
 volatile std::sig_atomic_t SdlBackend::stopSignal_ = 0;
 
@@ -79,8 +80,8 @@ SdlBackend::SdlBackend(Options options)
                             sdlview::Mode::Integer};
     if (fitDesktop)
         size = sdlview::startSize(usable.w - kSideFrameAllowance, usable.h - kTitleBarAllowance);
-    window_ = SDL_CreateWindow("JUDEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                               size.h, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(windowTitleHere().c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, size.w, size.h, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         std::string why = SDL_GetError();
         SDL_Quit();
@@ -191,13 +192,18 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
             }
             break;
         }
-        case SDL_TEXTINPUT:
+        case SDL_TEXTINPUT: {
             if (swallowText_) {
                 swallowText_ = false;
                 break;
             }
-            for (Key k : sdlkeys::textKeys(e.text.text)) keys_.push_back(k);
+            bool dropped = false;
+            for (Key k : sdlkeys::textKeys(e.text.text, &dropped)) keys_.push_back(k);
+            // A character JUDEX cannot show or store (code page 437 has no code for it): the
+            // user hears that it was not taken.
+            if (dropped) beep();
             break;
+        }
         case SDL_MOUSEMOTION:
             pointerInside_ = true;
             mouseAt(e.motion.x, e.motion.y);
@@ -248,7 +254,8 @@ void SdlBackend::resolveClose() {
         keys_.clear();
         keys_.push_back(Key::character(keys::Esc));
     } else {
-        beep();
+        // The kit beeps and the program shows the screen's QUIT button.
+        closeRefused_ = true;
     }
 }
 
@@ -313,6 +320,7 @@ void SdlBackend::pause(int ms) {
 }
 
 void SdlBackend::beep() {
+    ++beeps_;
     beeper_.beep(clock_.nowMs());
 }
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -43,12 +44,15 @@ class SdlBackend : public Backend {
     void beep() override;
     Clock& clock() override { return clock_; }
     void setCloseAllowed(bool allowed) override { closeAllowed_ = allowed; }
+    bool takeRefusedClose() override { return std::exchange(closeRefused_, false); }
 
     // Handles one event as a poll would (the tests feed events through here or SDL's queue).
     void handleEvent(const SDL_Event& event);
     sdlview::Mode viewMode() const { return mode_; }
     bool fullScreen() const;
     SDL_Window* window() { return window_; }
+    // How many beeps were asked for (sounded or not: there may be no audio device).
+    int beepCount() const { return beeps_; }
 
     // SIGTERM, SIGHUP and SIGINT stop the program at its next poll (ProgramStop), never in the
     // middle of an operation. Installed by the constructor.
@@ -89,6 +93,8 @@ class SdlBackend : public Backend {
     bool swallowText_ = false;
     bool closeAsked_ = false;
     bool closeAllowed_ = false;
+    bool closeRefused_ = false;
+    int beeps_ = 0;
     int quietPolls_ = 0;  // polls in a row that found no event
 
     int buttons_ = 0;  // buttons down now

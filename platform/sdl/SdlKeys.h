@@ -23,8 +23,9 @@ struct KeyDown {
 KeyDown keyDown(SDL_Scancode scancode, Uint16 mod);
 
 // The CP437 characters of a piece of UTF-8 text input; control characters and characters that
-// code page 437 has no code for are left out.
-std::vector<Key> textKeys(const char* utf8);
+// code page 437 has no code for are left out. `dropped`, when given, is set when a character
+// was left out for having no CP437 code.
+std::vector<Key> textKeys(const char* utf8, bool* dropped = nullptr);
 
 // The button bit (1 left, 2 right, 4 middle) of an SDL mouse button, 0 for others.
 int buttonBit(Uint8 sdlButton);

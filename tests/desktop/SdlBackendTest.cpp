@@ -4,10 +4,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlView.h"
+#include "platform/sdl/WindowTitle.h"
 
 namespace {
 
@@ -167,6 +172,16 @@ TEST_F(SdlBackendTest, TextBecomesCodePage437) {
     }
 }
 
+TEST_F(SdlBackendTest, TypedCharacterWithoutCp437FormBeeps) {
+    text("a");
+    EXPECT_EQ(readKeys(), std::vector<Key>{ch('a')});
+    EXPECT_EQ(backend_->beepCount(), 0);
+    text("\u20ac");   // the euro sign
+    text("x\u1e9e");  // capital sharp s after a character that is taken
+    EXPECT_EQ(readKeys(), std::vector<Key>{ch('x')});
+    EXPECT_EQ(backend_->beepCount(), 2);
+}
+
 TEST_F(SdlBackendTest, KeysArriveInOrderAndAltSwallowsItsText) {
     keyDown(SDL_SCANCODE_M);
     text("M");
@@ -188,11 +203,14 @@ TEST_F(SdlBackendTest, WindowCloseEndsOnlyWhereAllowed) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
 
-    // Elsewhere than on the main menu: nothing happens (a beep), typed keys stay.
+    // Elsewhere than on the main menu: the program is told that the close was refused (it
+    // beeps and shows the QUIT button), typed keys stay.
     backend_->setCloseAllowed(false);
     text("a");
     push(quit);
     EXPECT_EQ(readKeys(), std::vector<Key>{ch('a')});
+    EXPECT_TRUE(backend_->takeRefusedClose());
+    EXPECT_FALSE(backend_->takeRefusedClose()) << "reported once";
 
     // On the main menu: the program gets Esc, which ends it as QUIT does.
     backend_->setCloseAllowed(true);
@@ -397,6 +415,54 @@ TEST(SdlBackendStart, WindowFitsTheDesktopInThe43ViewWhere2xDoesNot) {
     EXPECT_EQ(w, 970);
     EXPECT_EQ(h, 728);
     EXPECT_EQ(backend.viewMode(), sdlview::Mode::Aspect43);
+}
+
+// Where ALSA finds no sound card it writes its configuration errors to stderr; they must not
+// reach the terminal JUDEX was started from.
+TEST(Beeper, NoSoundDeviceWritesNothingToTheTerminal) {
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::fflush(stderr);
+    char path[] = "/tmp/judex-stderr-XXXXXX";
+    int capture = ::mkstemp(path);
+    ASSERT_GE(capture, 0);
+    int saved = ::dup(STDERR_FILENO);
+    ::dup2(capture, STDERR_FILENO);
+    {
+        Beeper beeper;
+        beeper.beep(0);
+        beeper.close();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(capture);
+    std::ifstream in(path);
+    std::string written((std::istreambuf_iterator<char>(in)), {});
+    ::unlink(path);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+}
+
+TEST(WindowTitle, NamesTheDataDirectoryWithTheHomeAsTilde) {
+    struct Case {
+        const char* dir;
+        const char* home;
+        const char* title;
+    } cases[] = {
+        {"/home/anna/JUDEX", "/home/anna", "JUDEX \u2013 ~/JUDEX"},
+        {"/home/anna/JUDEX/", "/home/anna/", "JUDEX \u2013 ~/JUDEX"},
+        {"/home/anna", "/home/anna", "JUDEX \u2013 ~"},
+        {"/home/annabel/JUDEX", "/home/anna", "JUDEX \u2013 /home/annabel/JUDEX"},
+        {"/srv/Kanzlei/Urteile", "/home/anna", "JUDEX \u2013 /srv/Kanzlei/Urteile"},
+        {"/data", "", "JUDEX \u2013 /data"},
+        {"/data", "/", "JUDEX \u2013 /data"},
+        {"/home/anna/M\u00fcller", "/home/anna", "JUDEX \u2013 ~/M\u00fcller"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        EXPECT_EQ(windowTitle(c.dir, c.home), c.title);
+    }
 }
 
 TEST(Beeper, SquareWaveOf800HzForATenthOfASecond) {

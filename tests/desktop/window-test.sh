@@ -71,12 +71,16 @@ start_judex() {
   pids+=("$jpid")
   win=""
   for _ in $(seq 200); do
-    win=$(xdotool search --name '^JUDEX$' 2>/dev/null | head -n1)
+    win=$(xdotool search --name '^JUDEX ' 2>/dev/null | head -n1)
     [ -n "$win" ] && break
     kill -0 "$jpid" 2>/dev/null || fail "judex ended at start"
     sleep 0.1
   done
   [ -n "$win" ] || fail "no JUDEX window"
+  # The title names the data directory.
+  title=$(xdotool getwindowname "$win") shown="$work/data"
+  case $shown in "$HOME"/*) shown="~${shown#"$HOME"}" ;; esac
+  [ "$title" = "JUDEX – $shown" ] || fail "window title \"$title\", not \"JUDEX – $shown\""
   # No window manager: give the window the keyboard, wherever the pointer is.
   xdotool windowfocus --sync "$win" || fail "cannot focus the window"
 }

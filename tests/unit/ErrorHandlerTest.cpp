@@ -4,12 +4,14 @@
 
 #include <filesystem>
 
-#include "tests/support/ViewerTestSupport.h"
 #include "app/App.h"
 #include "app/ErrorHandler.h"
+#include "app/TitlePicture.h"
 #include "platform/Cp437.h"
+#include "platform/Pcx.h"
 #include "platform/Printer.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "tests/support/ViewerTestSupport.h"
 
 using namespace viewertest;
 
@@ -163,9 +165,16 @@ TEST(ErrorHandler, EveryContextCleansUpAsItSays) {
         EXPECT_EQ(app.store.current.isOpen(), c.currentOpen);
         EXPECT_EQ(app.store.second.isOpen(), c.secondOpen);
         const Screen& s = kit.screen();
-        int expectedCorner = c.blockBottom ? 5 : 3;
-        EXPECT_EQ(s.at(50, 60), expectedCorner);
-        EXPECT_EQ(s.at(590, 60), expectedCorner);
+        // The main screen's clean-up draws the title picture again; the working directory of
+        // the test has none, so it is the built-in one.
+        auto title = decodePcx(builtInTitlePicture());
+        ASSERT_TRUE(title);
+        auto corner = [&](int x, int y) {
+            if (c.blockBottom) return 5;
+            return c.dataDirAgain ? static_cast<int>(title->pixels[y * title->width + x]) : 3;
+        };
+        EXPECT_EQ(s.at(50, 60), corner(50, 60));
+        EXPECT_EQ(s.at(590, 60), corner(590, 60));
         if (c.blockBottom) {
             EXPECT_EQ(s.at(590, c.blockBottom), 5);
             EXPECT_EQ(s.at(590, c.blockBottom + 1), 3);  // nothing below the saved block
