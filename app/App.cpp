@@ -1,11 +1,15 @@
 #include "app/App.h"
 
+#include <cstdio>
 #include <new>
 
 #include "app/Dialogs.h"
 #include "app/ErrorHandler.h"
 #include "app/ProgramFiles.h"
 #include "app/Screens.h"
+#include "app/TitlePicture.h"
+#include "platform/Cp437.h"
+#include "platform/DirectoryLock.h"
 #include "platform/TextFormat.h"
 
 namespace {
@@ -26,6 +30,32 @@ void showTheWayOut(App& app) {
         FlashButton(app, n, b.caption);
         return;
     }
+}
+
+// A second JUDEX on a data directory that one has open would append records beside the other
+// and spoil the counts: it says so and ends, having read and written nothing there.
+int refuseOpenDirectory(App& app) {
+    std::string dir = ".";
+    try {
+        app.store.dataDir = app.dos.workingDirectory();
+        dir = cp437::toUtf8(app.store.dataDir);
+    } catch (const DosError&) {
+    }
+    std::fprintf(stderr,
+                 "judex: Das Datenverzeichnis %s ist schon in einem anderen JUDEX geöffnet.\n"
+                 "judex: Bitte jenes JUDEX benutzen oder zuerst beenden.\n",
+                 dir.c_str());
+    Kit& k = app.kit;
+    k.GtInit();
+    k.GtMouseReset();
+    if (!app.store.dataDir.empty()) loadTitlePicture(app);
+    k.setRefusedCloseHandler([] { throw ProgramStop(exit_status::DirectoryInUse); });
+    try {
+        MessageBox(app, 200, 150, "Dieses Datenverzeichnis ist", "schon in einem anderen",
+                   "JUDEX geöffnet !"_cp);
+    } catch (const ProgramStop&) {
+    }
+    return exit_status::DirectoryInUse;
 }
 
 }  // namespace
@@ -82,6 +112,8 @@ int runJudex(Backend& backend, Printer& printer) {
     Dos dos;
     Kit kit(backend, dos);
     App app(kit, dos, printer);
+    DirectoryLock lock;
+    if (!lock.acquire(".")) return refuseOpenDirectory(app);
     try {
         app.run();
     } catch (const ProgramStop& stop) {
