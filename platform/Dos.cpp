@@ -17,6 +17,7 @@
 #include "platform/Cp437.h"
 #include "platform/DosError.h"
 #include "platform/Faults.h"
+#include "platform/FileCase.h"
 
 namespace {
 
@@ -46,11 +47,16 @@ std::vector<ShownDirectory>& shownDirectories() {
     return dirs;
 }
 
-std::string os(const std::string& cp437Path) {
+std::string osName(const std::string& cp437Path) {
     for (const ShownDirectory& d : shownDirectories())
         if (cp437Path.compare(0, d.shown.size(), d.shown) == 0)
             return d.osName + cp437::toFileName(cp437Path.substr(d.shown.size()));
     return cp437::toFileName(cp437Path);
+}
+
+// The path as the file system names it, a file found whatever the case of its name.
+std::string os(const std::string& cp437Path) {
+    return findFileCase(osName(cp437Path));
 }
 
 }  // namespace
