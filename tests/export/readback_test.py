@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""judex-export read back: a data directory of awkward records goes out as CSV and as JSON lines;
+Python's csv and json readers must give back exactly the fields, in UTF-8, and the data
+directory must be as it was. Usage: readback_test.py JUDEX_EXPORT WORK_DIR"""
+
+import csv
+import hashlib
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+exe, work = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def check(what, got, want):
+    if got != want:
+        failures.append(f"{what}:\n  got  {got!r}\n  want {want!r}")
+
+
+def pad(b, n):
+    return b.ljust(n, b" ")[:n]
+
+
+def text(lines):
+    return b"".join(pad(l, 78) for l in lines).ljust(1170, b" ")
+
+
+def write_rubrik(d, stem, records, skip=(), short_t=0):
+    parts = {"A": [], "G": [], "S": [], "T": []}
+    for az, ger, sw, lines in records:
+        parts["A"].append(pad(az, 60))
+        parts["G"].append(pad(ger, 60))
+        parts["S"].append(pad(sw, 60))
+        parts["T"].append(text(lines))
+    for letter, recs in parts.items():
+        if letter in skip:
+            continue
+        data = b"".join(recs)
+        if letter == "T" and short_t:
+            data = data[: len(data) - short_t]
+        with open(os.path.join(d, f"{stem}{letter}.jxd"), "wb") as f:
+            f.write(data)
+
+
+shutil.rmtree(work, ignore_errors=True)
+data = os.path.join(work, "data")
+os.makedirs(data)
+
+# Rubrik 1: quotes, commas, semicolons, umlauts and sharp s (CP437), a paragraph sign (0x15),
+# bytes 0 inside and at the end, trailing blanks, empty lines inside and at the end of the text.
+write_rubrik(data, "JXKAA", [
+    (b'1 "A" 1/90, neu', b"AG M\x81nchen\x00\x00", b"Kauf; R\x81cktritt",
+     [b"Erste Zeile   ", b"", b"Dritte \x15 433 BGB \x84\x94\x81\xe1 \x8e\x99\x9a", b"", b""]),
+    (b"", b"", b"", []),  # an empty record
+    (b"2\x00B 2/91", b"=SUMME(A1)", b"Tab\tStop", [b'"Zitat"', b"Ende\\"]),
+])
+# Rubrik 3: files out of step, the T file one partial record short.
+write_rubrik(data, "JXKAC", [(b"3 C 3/93", b"LG", b"Reise", [b"eins"]),
+                             (b"4 C 4/94", b"OLG", b"Flug", [b"zwei"])], short_t=1000)
+# Rubrik 5: no S file at all (read as empty), and file names from a DOS disk.
+write_rubrik(data, "JXKAE", [(b"5 E 5/95", b"BGH", b"nie da", [b"Miete"])], skip=("S",))
+for letter in "AGT":
+    os.rename(os.path.join(data, f"JXKAE{letter}.jxd"), os.path.join(data, f"JXKAE{letter}.JXD"))
+# The Rubrik names of the title file, one with a comma (quoted there).
+with open(os.path.join(data, "jxtitel.dat"), "wb") as f:
+    f.write(b"Verkehr\r\nBank\r\n\"Reise, Flug\"\r\nAllgemein\r\nMiete & Pacht\r\nB6\r\nB7\r\n"
+            b"B8\r\nB9\r\nTips\r\n 1 \r\n 1 \r\n 10 \r\n")
+
+
+def snapshot(d):
+    out = {}
+    for name in sorted(os.listdir(d)):
+        p = os.path.join(d, name)
+        with open(p, "rb") as f:
+            out[name] = (hashlib.sha256(f.read()).hexdigest(), os.stat(p).st_mtime_ns)
+    return out
+
+
+before = snapshot(data)
+
+expected = [
+    {"Rubrik": "Verkehr", "Nr": 1, "Aktenzeichen": '1 "A" 1/90, neu', "Gericht": "AG München",
+     "Stichwort": "Kauf; Rücktritt",
+     "Text": "Erste Zeile\n\nDritte § 433 BGB äöüß ÄÖÜ"},
+    {"Rubrik": "Verkehr", "Nr": 2, "Aktenzeichen": "", "Gericht": "", "Stichwort": "",
+     "Text": ""},
+    {"Rubrik": "Verkehr", "Nr": 3, "Aktenzeichen": "2 B 2/91", "Gericht": "=SUMME(A1)",
+     # byte 9 is the ring the screen shows for it, not a tab
+     "Stichwort": "Tab\u25cbStop", "Text": '"Zitat"\nEnde\\'},
+    {"Rubrik": "Reise, Flug", "Nr": 1, "Aktenzeichen": "3 C 3/93", "Gericht": "LG",
+     "Stichwort": "Reise", "Text": "eins"},
+    # The T file holds only 170 bytes of record 2: its first two lines and part of the third.
+    {"Rubrik": "Reise, Flug", "Nr": 2, "Aktenzeichen": "4 C 4/94", "Gericht": "OLG",
+     "Stichwort": "Flug", "Text": "zwei"},
+    {"Rubrik": "Miete & Pacht", "Nr": 1, "Aktenzeichen": "5 E 5/95", "Gericht": "BGH",
+     "Stichwort": "", "Text": "Miete"},
+]
+
+
+def run(*args, stdout=subprocess.PIPE):
+    return subprocess.run([exe, *args], stdout=stdout, stderr=subprocess.PIPE)
+
+
+# CSV: a header row, CR LF row ends (RFC 4180), read back by csv.
+r = run(data)
+check("csv exit status", r.returncode, 0)
+raw = r.stdout
+check("csv header", raw.split(b"\r\n")[0], b"Rubrik,Nr,Aktenzeichen,Gericht,Stichwort,Text")
+rows = list(csv.DictReader(io.StringIO(raw.decode("utf-8"), newline="")))
+check("csv rows", [dict(row, Nr=int(row["Nr"])) for row in rows], expected)
+check("csv row ends", raw.endswith(b"\r\n") and b"\r\n\r\n" not in raw, True)
+
+# JSON lines: one object a line, read back by json.
+r = run("--json", data)
+check("json exit status", r.returncode, 0)
+lines = r.stdout.decode("utf-8").split("\n")
+check("json ends with a newline", lines[-1], "")
+check("json records", [json.loads(l) for l in lines[:-1]], expected)
+
+# Nothing in the data directory changed.
+check("data directory untouched", snapshot(data), before)
+
+# Errors: output that cannot be written, a directory that does not exist, a bad call.
+with open("/dev/full", "wb") as full:
+    r = run(data, stdout=full)
+check("/dev/full exit status", r.returncode, 1)
+check("/dev/full message", b"nicht schreiben" in r.stderr, True)
+r = run(os.path.join(work, "fehlt"))
+check("missing directory", (r.returncode, b"gibt es nicht" in r.stderr), (1, True))
+os.makedirs(os.path.join(work, "leer"))
+r = run(os.path.join(work, "leer"))
+check("empty directory", (r.returncode, r.stdout),
+      (0, b"Rubrik,Nr,Aktenzeichen,Gericht,Stichwort,Text\r\n"))
+r = run("--gibtsnicht")
+check("bad call", r.returncode, 2)
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("judex-export read back: %d records as CSV and JSON lines" % len(expected))

@@ -1,0 +1,33 @@
+#pragma once
+// The whole database of a data directory as UTF-8 text for other programs: CSV (RFC 4180, a
+// header row, CR LF between rows) or JSON lines (one object a record). Rubrik after Rubrik,
+// record after record, streamed: one record is in memory at a time. Nothing in the data
+// directory is written.
+
+#include <cstdio>
+#include <string>
+
+enum class ExportFormat { Csv, JsonLines };
+
+// One record as it leaves: the Rubrik's name and the record's fields in UTF-8, the fields
+// without trailing blanks, the text lines joined by "\n" without the empty lines at its end.
+struct ExportRecord {
+    std::string rubrik;
+    long long nr = 0;
+    std::string aktenzeichen, gericht, stichwort, text;
+};
+
+// A field of a record (CP437, fixed width, byte 0 a blank) as UTF-8 without trailing blanks.
+std::string exportField(const std::string& cp437Field);
+// The 1170 bytes of a text record as its lines, each without trailing blanks, joined by "\n",
+// the empty lines at the end left off.
+std::string exportText(const std::string& cp437Text);
+
+std::string csvHeader();
+// A CSV row (every text field quoted, CR LF at its end) or a JSON line, appended to `out`.
+void appendCsvRow(std::string& out, const ExportRecord& r);
+void appendJsonLine(std::string& out, const ExportRecord& r);
+
+// Writes every record of the data directory `dir` (ending in "/") to `out`. Throws DosError when
+// a record file cannot be read; returns false when writing to `out` failed.
+bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out);

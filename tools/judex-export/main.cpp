@@ -1,0 +1,80 @@
+// judex-export: writes the whole database of a JUDEX data directory as UTF-8 CSV or JSON lines
+// to standard output, for spreadsheets and reference managers. It only reads.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/DosError.h"
+#include "tools/judex-export/RecordExport.h"
+
+namespace {
+
+const char kUsage[] =
+    "Aufruf: judex-export [--json] [DATENVERZEICHNIS]\n"
+    "\n"
+    "Schreibt alle Datensätze des Datenverzeichnisses (ohne Angabe: das aktuelle\n"
+    "Verzeichnis) in UTF-8 auf die Standardausgabe:\n"
+    "  ohne --json  als CSV (RFC 4180) mit der Kopfzeile\n"
+    "               Rubrik,Nr,Aktenzeichen,Gericht,Stichwort,Text\n"
+    "  --json       als JSON-Zeilen, ein Objekt je Datensatz mit denselben Namen\n"
+    "Beispiel: judex-export ~/JUDEX > urteile.csv\n"
+    "Die Daten werden nur gelesen, nie verändert.\n";
+
+// What a DOS error number means to someone reading the data directory.
+const char* readError(int number) {
+    switch (number) {
+        case 53:
+            return "eine Datei fehlt";
+        case 76:
+            return "das Verzeichnis gibt es nicht";
+        case 70:
+        case 75:
+            return "keine Leseberechtigung";
+        case 7:
+            return "zu wenig Arbeitsspeicher";
+        default:
+            return "Lesefehler";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ExportFormat format = ExportFormat::Csv;
+    std::string dir = ".";
+    bool haveDir = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--json") {
+            format = ExportFormat::JsonLines;
+        } else if (a == "--csv") {
+            format = ExportFormat::Csv;
+        } else if (!haveDir && !a.empty() && a[0] != '-') {
+            dir = a;
+            haveDir = true;
+        } else {
+            std::fprintf(stderr, "judex-export: unbekanntes Argument \u201e%s\u201c\n\n%s",
+                         a.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (dir.empty() || dir.back() != '/') dir.push_back('/');
+    try {
+        if (!exportDatabase(dir, format, stdout)) {
+            std::fprintf(stderr, "judex-export: Die Ausgabe lässt sich nicht schreiben: %s\n",
+                         std::strerror(errno));
+            return 1;
+        }
+    } catch (const DosError& e) {
+        std::fprintf(stderr, "judex-export: %s: %s (Fehler %d: %s)\n", dir.c_str(),
+                     readError(e.number()), e.number(), e.what());
+        return 1;
+    }
+    return 0;
+}
