@@ -39,4 +39,8 @@ class Backend {
     // True once after a window close was refused (the program was not on the main menu), so
     // that the program can show the user how to leave the screen.
     virtual bool takeRefusedClose() { return false; }
+    // The desktop's clipboard as UTF-8 text (empty when it holds no text), and putting text
+    // on it. A backend without a clipboard holds none and drops what it is given.
+    virtual std::string clipboardText() { return {}; }
+    virtual void setClipboardText(const std::string& /*utf8*/) {}
 };

@@ -18,6 +18,10 @@ namespace keys {
 constexpr unsigned char Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
 constexpr unsigned char Up = 72, Down = 80, Left = 75, Right = 77, Home = 71, End = 79, Ins = 82,
                         Del = 83, F1 = 59, F7 = 65, F8 = 66, F9 = 67, F10 = 68, AltU = 22;
+// Ctrl+V (also Shift+Ins) and Ctrl+C: the control characters of the PC keyboard with the scan
+// code of their key, so that they differ from the screen symbols 22 and 3 typed as text.
+constexpr Key Paste{0x16, 0x2F};
+constexpr Key Copy{0x03, 0x2E};
 // The scan code of Alt+letter (A-Z), 0 for anything else.
 unsigned char altScanCode(char letter);
 }  // namespace keys

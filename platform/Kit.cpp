@@ -327,6 +327,10 @@ std::string Kit::GtInputLine(int row, int col, int colour, int maxLength, int mo
     for (;;) {
         auto key = readKey();
         if (!key) continue;
+        if (*key == keys::Paste) {
+            typeClipboard();
+            continue;
+        }
         if (key->extended()) continue;
         unsigned char c = key->ch;
         if (c == keys::Enter) break;
@@ -468,10 +472,66 @@ int64_t Kit::GtDiskFreeKB(const std::string& drive) {
     return dos_.diskFreeKB(drive.empty() ? dos_.currentDrive() : drive[0]);
 }
 
+// --- clipboard ---
+
+std::string Kit::clipboardForTyping(bool* dropped) {
+    std::string typed;
+    std::u32string text = cp437::decodeUtf8(backend_.clipboardText());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t u = text[i];
+        if (u == U'\r' || u == U'\n') {
+            if (u == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+            typed += static_cast<char>(keys::Enter);
+        } else if (u == U'\t') {
+            typed += ' ';
+        } else if (u < 0x20 || u == 0x7F) {
+            continue;
+        } else if (int c = cp437::fromUnicode(u); c > 0) {
+            typed += static_cast<char>(c);
+        } else if (dropped) {
+            *dropped = true;
+        }
+    }
+    return typed;
+}
+
+void Kit::setClipboardLines(const std::vector<std::string>& cp437Lines) {
+    std::string text;
+    for (size_t i = 0; i < cp437Lines.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += cp437::toUtf8(cp437Lines[i]);
+    }
+    std::string shown;
+    for (char c : text) {
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '"' || c == '\\')
+            shown += std::string("\\") + c;
+        else
+            shown += c;
+    }
+    trace("clipboard \"" + shown + "\"");
+    backend_.setClipboardText(text);
+}
+
+void Kit::typeClipboard() {
+    bool dropped = false;
+    std::string typed = clipboardForTyping(&dropped);
+    for (size_t i = 0; i < typed.size(); ++i)
+        typeAhead_.insert(typeAhead_.begin() + static_cast<std::ptrdiff_t>(i),
+                          Key::character(static_cast<unsigned char>(typed[i])));
+    if (dropped) beep();
+}
+
 // --- input and time ---
 
 std::optional<Key> Kit::readKey() {
     present();
+    if (!typeAhead_.empty()) {
+        Key k = typeAhead_.front();
+        typeAhead_.pop_front();
+        return k;
+    }
     std::optional<Key> key = backend_.pollKey();
     afterPoll();
     return key;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,7 +67,8 @@ class Kit {
     unsigned char readCell(int row, int col) const { return screen_.readCell(row, col); }
     // Reads a line at the cell: Enter ends, Backspace deletes, ESC returns "\x1b", input ends
     // by itself at maxLength. Mode 2: digits, one "." and a leading "-"; mode 3: any
-    // character; other modes: blank to "z". The text is XORed in `colour`.
+    // character; other modes: blank to "z". The text is XORed in `colour`. A paste (Ctrl+V,
+    // Shift+Ins) types the clipboard.
     std::string GtInputLine(int row, int col, int colour, int maxLength, int mode,
                             const std::string& prompt);
 
@@ -98,7 +100,7 @@ class Kit {
     int64_t GtDiskFreeKB(const std::string& drive);
 
     // --- input and time ---
-    // One key without waiting; presents the frame first.
+    // One key without waiting; presents the frame first. Pasted keys come first.
     std::optional<Key> readKey();
     // Waits ms milliseconds with the frame shown.
     void pause(int ms);
@@ -111,6 +113,17 @@ class Kit {
     void setRefusedCloseHandler(std::function<void()> handler) {
         refusedClose_ = std::move(handler);
     }
+
+    // --- clipboard ---
+    // The clipboard's text as CP437 characters to be typed: each line end (CR LF, LF or CR) an
+    // Enter (13), a tab a blank; other control characters are left out, and so are characters
+    // without a CP437 form, which set `dropped`.
+    std::string clipboardForTyping(bool* dropped = nullptr);
+    // Puts the CP437 lines on the clipboard as UTF-8 text, one line end between them.
+    void setClipboardLines(const std::vector<std::string>& cp437Lines);
+    // Pastes: the clipboard's text (clipboardForTyping) arrives as typed keys, ahead of any
+    // key the user types next; one beep when characters had to be left out.
+    void typeClipboard();
 
     bool pointerShown() const { return pointerShown_; }
     // Area of a defined button, for the program's own drawing (inclusive corners).
@@ -147,4 +160,5 @@ class Kit {
     };
     std::vector<SavedArea> saved_;
     std::function<void()> refusedClose_;
+    std::deque<Key> typeAhead_;  // pasted keys not yet read
 };

@@ -110,6 +110,21 @@ std::optional<Key> HeadlessBackend::step(bool keyboardRead) {
                 snapshot(item);
                 ++next_;
                 continue;
+            case ScriptItem::SetClipboard:
+                clipboard_ = item.name;
+                ++next_;
+                continue;
+            case ScriptItem::SaveClipboard: {
+                std::string path = (options_.outDir.empty() ? std::string(".") : options_.outDir) +
+                                   "/" + item.name + ".txt";
+                FILE* f = std::fopen(path.c_str(), "wb");
+                if (!f) throw HarnessError("cannot write " + path);
+                bool written =
+                    std::fwrite(clipboard_.data(), 1, clipboard_.size(), f) == clipboard_.size();
+                if (std::fclose(f) != 0 || !written) throw HarnessError("cannot write " + path);
+                ++next_;
+                continue;
+            }
             case ScriptItem::InjectFault:
                 if (item.name == "clear")
                     Faults::instance().clear();

@@ -56,6 +56,8 @@ class HeadlessBackend : public Backend {
     void trace(const std::string& line) override;
     void setCloseAllowed(bool allowed) override { closeAllowed_ = allowed; }
     bool takeRefusedClose() override;
+    std::string clipboardText() override { return clipboard_; }
+    void setClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
 
     // The 80 x 25 cell read-back as UTF-8 lines (every blank or flat cell a space).
     static std::string cellDump(const Screen& screen);
@@ -81,4 +83,5 @@ class HeadlessBackend : public Backend {
     bool closeAllowed_ = false;
     bool closeRefused_ = false;
     bool closeEnds_ = false;  // a close on the main menu: Esc at the next keyboard read
+    std::string clipboard_;
 };

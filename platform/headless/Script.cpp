@@ -18,7 +18,10 @@ bool parseKeyName(const std::string& name, Key& key) {
                                                      {"Home", Key::scanCode(keys::Home)},
                                                      {"End", Key::scanCode(keys::End)},
                                                      {"Ins", Key::scanCode(keys::Ins)},
-                                                     {"Del", Key::scanCode(keys::Del)}};
+                                                     {"Del", Key::scanCode(keys::Del)},
+                                                     {"Ctrl+V", keys::Paste},
+                                                     {"Shift+Ins", keys::Paste},
+                                                     {"Ctrl+C", keys::Copy}};
     if (auto it = named.find(name); it != named.end()) {
         key = it->second;
         return true;
@@ -108,6 +111,30 @@ std::vector<ScriptItem> parseScript(const std::string& text) {
         } else if (cmd == "shot" || cmd == "cells") {
             if (w.size() != 1 || w[0].find('/') != std::string::npos) bad(cmd + " needs a NAME");
             item.kind = cmd == "shot" ? ScriptItem::Shot : ScriptItem::Cells;
+            item.name = w[0];
+            items.push_back(item);
+        } else if (cmd == "clipboard") {
+            // The rest of the line, "\n" a line end, "\t" a tab, "\\" a backslash.
+            item.kind = ScriptItem::SetClipboard;
+            for (size_t i = 0; i < args.size(); ++i) {
+                if (args[i] != '\\' || i + 1 >= args.size()) {
+                    item.name += args[i];
+                    continue;
+                }
+                char e = args[++i];
+                if (e == 'n')
+                    item.name += '\n';
+                else if (e == 't')
+                    item.name += '\t';
+                else if (e == '\\')
+                    item.name += '\\';
+                else
+                    bad(std::string("unknown escape \\") + e);
+            }
+            items.push_back(item);
+        } else if (cmd == "clip") {
+            if (w.size() != 1 || w[0].find('/') != std::string::npos) bad("clip needs a NAME");
+            item.kind = ScriptItem::SaveClipboard;
             item.name = w[0];
             items.push_back(item);
         } else if (cmd == "close") {

@@ -1,7 +1,7 @@
 #pragma once
 // The script language of judex-play: one command a line (key, type, click, press, release,
-// move, wait, shot, cells, close for the window's close request, and fault for the
-// fault-injection seam).
+// move, wait, shot, cells, close for the window's close request, clipboard and clip for the
+// clipboard, and fault for the fault-injection seam).
 
 #include <string>
 #include <vector>
@@ -20,7 +20,9 @@ struct ScriptItem {
         Shot,
         Cells,
         InjectFault,
-        CloseWindow
+        CloseWindow,
+        SetClipboard,  // `name` holds the UTF-8 text
+        SaveClipboard  // `name` is the file name
     } kind;
     Key key{};
     int x = 0, y = 0;

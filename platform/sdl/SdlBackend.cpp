@@ -319,6 +319,18 @@ void SdlBackend::pause(int ms) {
     }
 }
 
+std::string SdlBackend::clipboardText() {
+    if (!SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+void SdlBackend::setClipboardText(const std::string& utf8) {
+    SDL_SetClipboardText(utf8.c_str());
+}
+
 void SdlBackend::beep() {
     ++beeps_;
     beeper_.beep(clock_.nowMs());

@@ -45,6 +45,8 @@ class SdlBackend : public Backend {
     Clock& clock() override { return clock_; }
     void setCloseAllowed(bool allowed) override { closeAllowed_ = allowed; }
     bool takeRefusedClose() override { return std::exchange(closeRefused_, false); }
+    std::string clipboardText() override;
+    void setClipboardText(const std::string& utf8) override;
 
     // Handles one event as a poll would (the tests feed events through here or SDL's queue).
     void handleEvent(const SDL_Event& event);

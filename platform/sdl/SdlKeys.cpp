@@ -105,6 +105,22 @@ KeyDown keyDown(SDL_Scancode sc, Uint16 mod) {
         }
         return r;
     }
+    // Copy and paste, as the desktop has them: Ctrl+C, Ctrl+V and Shift+Ins. The letter is
+    // the one the layout puts on the key.
+    if (ctrl && !alt) {
+        SDL_Keycode letter = SDL_GetKeyFromScancode(sc);
+        if (letter == SDLK_v || letter == SDLK_c) {
+            r.kind = KeyDown::Deliver;
+            r.key = letter == SDLK_v ? keys::Paste : keys::Copy;
+            r.swallowText = true;
+            return r;
+        }
+    }
+    if (sc == SDL_SCANCODE_INSERT && (mod & KMOD_SHIFT) != 0 && !ctrl) {
+        r.kind = KeyDown::Deliver;
+        r.key = keys::Paste;
+        return r;
+    }
     if (unsigned char c = controlCharacter(sc)) {
         r.kind = KeyDown::Deliver;
         r.key = Key::character(c);

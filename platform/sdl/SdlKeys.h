@@ -1,7 +1,8 @@
 #pragma once
 // The PC keyboard on top of SDL: a key press becomes a character (Enter, Esc, Tab, Backspace),
-// a zero byte with the PC scan code (cursor block, F1-F10, Alt+letter), a command of the window
-// (full screen, view), or nothing; typed text becomes code-page-437 characters.
+// a zero byte with the PC scan code (cursor block, F1-F10, Alt+letter), copy or paste (Ctrl+C,
+// Ctrl+V, Shift+Ins), a command of the window (full screen, view), or nothing; typed text
+// becomes code-page-437 characters.
 
 #include <SDL.h>
 

@@ -137,6 +137,11 @@ TEST_F(SdlBackendTest, KeyPressesGiveThePcKeys) {
         {SDL_SCANCODE_A, KMOD_NONE, K::None, Key{}, false},
         {SDL_SCANCODE_RETURN, KMOD_LALT, K::ToggleFullScreen, Key{}, true},
         {SDL_SCANCODE_F11, KMOD_NONE, K::ToggleView, Key{}, false},
+        // copy and paste
+        {SDL_SCANCODE_V, KMOD_LCTRL, K::Deliver, keys::Paste, true},
+        {SDL_SCANCODE_INSERT, KMOD_LSHIFT, K::Deliver, keys::Paste, false},
+        {SDL_SCANCODE_C, KMOD_RCTRL, K::Deliver, keys::Copy, true},
+        {SDL_SCANCODE_X, KMOD_LCTRL, K::None, Key{}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetScancodeName(c.sc) + std::string(" mod ") + std::to_string(c.mod));
@@ -170,6 +175,13 @@ TEST_F(SdlBackendTest, TextBecomesCodePage437) {
         SCOPED_TRACE(c.utf8);
         EXPECT_EQ(sdlkeys::textKeys(c.utf8), c.keys);
     }
+}
+
+TEST_F(SdlBackendTest, ClipboardHoldsTheTextPutOnIt) {
+    backend_->setClipboardText("Aktenzeichen: 9 O 45/94\nGericht: LG K\u00f6ln");
+    EXPECT_EQ(backend_->clipboardText(), "Aktenzeichen: 9 O 45/94\nGericht: LG K\u00f6ln");
+    backend_->setClipboardText("");
+    EXPECT_EQ(backend_->clipboardText(), "");
 }
 
 TEST_F(SdlBackendTest, TypedCharacterWithoutCp437FormBeeps) {
