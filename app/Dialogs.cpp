@@ -174,6 +174,10 @@ void clearRecordArea(App& app) {
 void clearStatusArea(App& app) {
     app.kit.GtMouseHide();
     app.kit.fillBox(131, 310, 632, 345, 7);
+    // Messages in text rows 23 to 25 cover their whole cells, y 308 to 349, a little more than
+    // the status area: the title picture comes back there.
+    app.kit.restoreBackdrop(131, 308, 632, 309);
+    app.kit.restoreBackdrop(131, 346, 632, 349);
 }
 
 void drawThemaCaption(App& app) {

@@ -25,4 +25,5 @@ void loadTitlePicture(App& app) {
         app.kit.showPicture(0, 0, builtInTitlePicture(), kPictureFlags);
     else
         app.kit.GtLoadPicture(0, 0, path, kPictureFlags);
+    app.kit.keepBackdrop();
 }

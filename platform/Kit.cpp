@@ -79,6 +79,7 @@ void Kit::GtInit() {
     lastButton_ = -1;
     GtSetColours(8, 7, 15, 0);
     mousePresent_ = backend_.mousePresent();
+    backdrop_.clear();
 }
 
 int Kit::GtMouseReset() {
@@ -441,6 +442,20 @@ void Kit::showPicture(int x, int y, const std::string& bytes, int flags) {
         for (int c = 0; c < img->width; ++c)
             if (y + r < Screen::VisibleHeight)
                 screen_.set(x + c, y + r, img->pixels[static_cast<size_t>(r) * img->width + c]);
+}
+
+void Kit::keepBackdrop() {
+    backdrop_ = screen_.grab(0, 0, Screen::Width - 1, Screen::VisibleHeight - 1);
+}
+
+void Kit::restoreBackdrop(int x1, int y1, int x2, int y2) {
+    int left = std::clamp(std::min(x1, x2), 0, Screen::Width - 1);
+    int right = std::clamp(std::max(x1, x2), 0, Screen::Width - 1);
+    int top = std::clamp(std::min(y1, y2), 0, Screen::VisibleHeight - 1);
+    int bottom = std::clamp(std::max(y1, y2), 0, Screen::VisibleHeight - 1);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            screen_.set(x, y, backdrop_.empty() ? 0 : backdrop_[y * Screen::Width + x]);
 }
 
 // --- services ---

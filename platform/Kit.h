@@ -94,6 +94,11 @@ class Kit {
     void GtLoadPicture(int x, int y, const std::string& path, int flags);
     // The same for a picture held in memory (its PCX bytes).
     void showPicture(int x, int y, const std::string& pcxBytes, int flags);
+    // Keeps the visible screen as the backdrop (the title picture, once drawn), so that the
+    // program can put parts of it back where its own drawing overlapped; restoreBackdrop does
+    // that for a rectangle. Before any is kept the backdrop is black, as the screen starts.
+    void keepBackdrop();
+    void restoreBackdrop(int x1, int y1, int x2, int y2);
 
     // --- services ---
     int GtDosService(int mode, const std::string& text);
@@ -160,5 +165,6 @@ class Kit {
     };
     std::vector<SavedArea> saved_;
     std::function<void()> refusedClose_;
-    std::deque<Key> typeAhead_;  // pasted keys not yet read
+    std::deque<Key> typeAhead_;      // pasted keys not yet read
+    std::vector<uint8_t> backdrop_;  // the visible screen as keepBackdrop saw it
 };
