@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages JUDEX needs to build, run and test. Safe to run again.
+# Installs the Debian packages JUDEX needs. Safe to run again.
+#   install-deps.sh        what building, running and testing need
+#   install-deps.sh run    only what building and running need (scripts/run.sh)
 set -euo pipefail
-packages=(
-  build-essential cmake pkg-config clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
+build_and_run=(
+  build-essential cmake pkg-config
   libsdl2-dev libcups2-dev libpng-dev libfreetype-dev fonts-pc
+)
+tests=(
+  clang-format libgtest-dev libgmock-dev libbenchmark-dev python3 dpkg-dev
   xvfb xdotool x11-xkb-utils x11-apps netpbm libx11-dev
   cups cups-client cups-bsd
 )
+packages=("${build_and_run[@]}")
+if [ "${1:-}" != run ]; then
+  packages+=("${tests[@]}")
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
