@@ -184,6 +184,23 @@ std::string RecordFile::read(int64_t n) const {
     return buf;
 }
 
+void RecordFile::readBlock(int64_t offset, char* into, size_t length) const {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    if (offset < 0) throw DosError(63, "bad record number");
+    inject(FaultOp::Read, path_);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t got = ::pread(fd_, into + done, length - done, offset + done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, path_);
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    std::fill(into + done, into + length, '\0');
+}
+
 void RecordFile::write(int64_t n, const std::string& data) {
     if (fd_ < 0) throw DosError(52, "file not open");
     if (n < 1) throw DosError(63, "bad record number");
@@ -226,6 +243,68 @@ void RecordFile::sync() {
             ::close(dfd);
         }
         created_ = false;
+    }
+}
+
+// --- ReplacingWriter ---
+
+ReplacingWriter::ReplacingWriter(const std::string& path)
+    : path_(os(path)), tmpPath_(path_ + ".new") {
+    inject(FaultOp::Create, path_);
+    fd_ = ::open(tmpPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) fail(errno, path_);
+    buffer_.resize(BufferBytes);
+}
+
+ReplacingWriter::~ReplacingWriter() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(tmpPath_.c_str());
+    }
+}
+
+void ReplacingWriter::append(const char* data, size_t length) {
+    while (length > 0) {
+        if (used_ == buffer_.size()) flush();
+        size_t n = std::min(length, buffer_.size() - used_);
+        std::copy(data, data + n, buffer_.data() + used_);
+        used_ += n;
+        data += n;
+        length -= n;
+    }
+}
+
+void ReplacingWriter::flush() {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    if (used_ == 0) return;
+    inject(FaultOp::Write, path_);
+    size_t done = 0;
+    while (done < used_) {
+        ssize_t put = ::write(fd_, buffer_.data() + done, used_ - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, path_);
+        }
+        done += put;
+    }
+    used_ = 0;
+}
+
+void ReplacingWriter::commit() {
+    flush();
+    inject(FaultOp::Sync, path_);
+    if (::fsync(fd_) != 0 && errno != EINVAL) fail(errno, path_);
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmpPath_.c_str());
+        fail(err, path_);
+    }
+    if (::rename(tmpPath_.c_str(), path_.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmpPath_.c_str());
+        fail(err, path_);
     }
 }
 

@@ -30,6 +30,9 @@ class RecordFile {
     double recordCount() const;
     // Record n (from 1); the part beyond the end of the file reads as bytes 0.
     std::string read(int64_t n) const;
+    // `length` bytes from byte `offset` into `into`, in one counted read; the part beyond the end
+    // of the file reads as bytes 0. Safe to call from several threads on one open file.
+    void readBlock(int64_t offset, char* into, size_t length) const;
     // Writes record n (from 1), the data padded with blanks or cut to the record length.
     void write(int64_t n, const std::string& data);
     // Puts the file back to `bytes` long (undoing a failed append).
@@ -45,6 +48,31 @@ class RecordFile {
     int recordLength_ = 1;
     std::string path_;
     bool created_ = false;  // its directory entry is not yet known to be on the disk
+};
+
+// Writes a file through a large buffer beside its final name and renames it into place on
+// `commit`, so that a failed write leaves the old file as it was. Each flush of the buffer is one
+// counted write; a writer dropped without `commit` removes what it wrote.
+class ReplacingWriter {
+  public:
+    static constexpr size_t BufferBytes = 1 << 20;
+
+    explicit ReplacingWriter(const std::string& path);
+    ~ReplacingWriter();
+    ReplacingWriter(const ReplacingWriter&) = delete;
+    ReplacingWriter& operator=(const ReplacingWriter&) = delete;
+
+    void append(const char* data, size_t length);
+    void append(const std::string& text) { append(text.data(), text.size()); }
+    // Writes the rest, makes the file durable and puts it in place of the old one.
+    void commit();
+
+  private:
+    void flush();
+    int fd_ = -1;
+    std::string path_, tmpPath_;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
 };
 
 struct DirEntry {
