@@ -265,6 +265,13 @@ ReplacingWriter::~ReplacingWriter() {
 
 void ReplacingWriter::append(const char* data, size_t length) {
     while (length > 0) {
+        if (used_ == 0 && length >= buffer_.size()) {
+            // A large piece goes out as it stands, a buffer's size at a time.
+            writeOut(data, buffer_.size());
+            data += buffer_.size();
+            length -= buffer_.size();
+            continue;
+        }
         if (used_ == buffer_.size()) flush();
         size_t n = std::min(length, buffer_.size() - used_);
         std::copy(data, data + n, buffer_.data() + used_);
@@ -274,19 +281,23 @@ void ReplacingWriter::append(const char* data, size_t length) {
     }
 }
 
-void ReplacingWriter::flush() {
+void ReplacingWriter::writeOut(const char* data, size_t length) {
     if (fd_ < 0) throw DosError(52, "file not open");
-    if (used_ == 0) return;
     inject(FaultOp::Write, path_);
     size_t done = 0;
-    while (done < used_) {
-        ssize_t put = ::write(fd_, buffer_.data() + done, used_ - done);
+    while (done < length) {
+        ssize_t put = ::write(fd_, data + done, length - done);
         if (put < 0) {
             if (errno == EINTR) continue;
             fail(errno, path_);
         }
         done += put;
     }
+}
+
+void ReplacingWriter::flush() {
+    if (used_ == 0) return;
+    writeOut(buffer_.data(), used_);
     used_ = 0;
 }
 

@@ -51,8 +51,8 @@ class RecordFile {
 };
 
 // Writes a file through a large buffer beside its final name and renames it into place on
-// `commit`, so that a failed write leaves the old file as it was. Each flush of the buffer is one
-// counted write; a writer dropped without `commit` removes what it wrote.
+// `commit`, so that a failed write leaves the old file as it was. Each write of a buffer's worth
+// is one counted write; a writer dropped without `commit` removes what it wrote.
 class ReplacingWriter {
   public:
     static constexpr size_t BufferBytes = 1 << 20;
@@ -69,6 +69,7 @@ class ReplacingWriter {
 
   private:
     void flush();
+    void writeOut(const char* data, size_t length);
     int fd_ = -1;
     std::string path_, tmpPath_;
     std::vector<char> buffer_;

@@ -1,8 +1,13 @@
 #include "search/MemoFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <exception>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/Dos.h"
 #include "platform/DosError.h"
@@ -15,59 +20,52 @@ constexpr int64_t MaxRecordNumber = int64_t{1} << 53;
 constexpr char HexMark = '#';
 
 bool needsHex(std::string_view text) {
-    return text.find_first_of("\"\r\n") != std::string_view::npos;
+    for (char c : text)
+        if (c == '"' || c == '\r' || c == '\n') return true;
+    return false;
 }
 
-// Appends the items of the file to a writer or a string, one line each.
-template <typename Out>
+// Appends the items of the file to a string, one line each.
 class MemoWriter {
   public:
-    explicit MemoWriter(Out& out) : out_(out) {}
+    explicit MemoWriter(std::string& out) : out_(out) {}
     void text(std::string_view t) {
         if (!needsHex(t)) {
-            put("\"");
-            put(t);
-            put("\"\r\n");
+            out_ += '"';
+            out_.append(t);
+            out_.append("\"\r\n");
             return;
         }
         static const char digits[] = "0123456789ABCDEF";
-        std::string line(1, HexMark);
-        line.reserve(1 + 2 * t.size() + 2);
+        out_ += HexMark;
         for (unsigned char c : t) {
-            line += digits[c >> 4];
-            line += digits[c & 15];
+            out_ += digits[c >> 4];
+            out_ += digits[c & 15];
         }
-        line += "\r\n";
-        put(line);
+        out_.append("\r\n");
     }
     void number(int64_t n) {
         char buf[24];
         auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
         *end++ = '\r';
         *end++ = '\n';
-        put(std::string_view(buf, static_cast<size_t>(end - buf)));
+        out_.append(buf, static_cast<size_t>(end - buf));
     }
 
   private:
-    void put(std::string_view s);
-    Out& out_;
+    std::string& out_;
 };
 
-template <>
-void MemoWriter<std::string>::put(std::string_view s) {
-    out_.append(s);
-}
-template <>
-void MemoWriter<ReplacingWriter>::put(std::string_view s) {
-    out_.append(s.data(), s.size());
-}
-
-template <typename Out>
-void writeMemo(Out& out, const HitTable& hits) {
-    MemoWriter<Out> w(out);
+void writeHeader(std::string& out, const HitTable& hits) {
+    MemoWriter w(out);
     w.text(hits.searchTerm);
     w.number(static_cast<int64_t>(hits.size()));
-    for (size_t i = 0; i < hits.size(); ++i) {
+}
+
+// The five lines of each hit from `first` up to `end`.
+void writeHits(std::string& out, const HitTable& hits, size_t first, size_t end) {
+    MemoWriter w(out);
+    for (size_t i = first; i < end; ++i) {
         const HitTable::Hit& h = hits.hit(i);
         w.text(hits.rubrikName(i));
         w.number(h.shownNo);
@@ -76,6 +74,11 @@ void writeMemo(Out& out, const HitTable& hits) {
         w.number(h.recNo);
     }
 }
+
+// Hits per piece of the file that one thread puts into text; a few pieces are made at once and
+// written in order, so a long list costs a few megabytes of text at a time, not the whole file.
+constexpr size_t PieceHits = 32768;
+constexpr size_t BytesPerHit = 112;  // a name, a Stichwort and three numbers, roughly
 
 [[noreturn]] void garbled(const char* why) {
     throw DosError(62, std::string("memo file: ") + why);
@@ -133,8 +136,8 @@ class MemoReader {
     // The next line without its line end and leading blanks; a missing line is a short file.
     std::string_view nextLine() {
         if (pos_ >= s_.size() || s_[pos_] == 0x1A) garbled("short file");
-        size_t end = s_.find_first_of("\r\n", pos_);
-        if (end == std::string_view::npos) end = s_.size();
+        size_t end = pos_;
+        while (end < s_.size() && s_[end] != '\r' && s_[end] != '\n') ++end;
         std::string_view line = s_.substr(pos_, end - pos_);
         pos_ = end;
         if (pos_ < s_.size() && s_[pos_] == '\r') ++pos_;
@@ -154,13 +157,46 @@ std::string memoFileName(const std::string& dataDir, int scope) {
 
 std::string memoText(const HitTable& hits) {
     std::string out;
-    writeMemo(out, hits);
+    writeHeader(out, hits);
+    writeHits(out, hits, 0, hits.size());
     return out;
 }
 
 void saveMemo(Dos& dos, const std::string& path, const HitTable& hits) {
     ReplacingWriter out(path);
-    writeMemo(out, hits);
+    std::string header;
+    writeHeader(header, hits);
+    out.append(header);
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::string> pieces(threads);
+    for (size_t first = 0; first < hits.size(); first += threads * PieceHits) {
+        std::vector<std::exception_ptr> failed(threads);
+        auto make = [&](size_t p) {
+            try {
+                size_t from = std::min(hits.size(), first + p * PieceHits);
+                size_t to = std::min(hits.size(), from + PieceHits);
+                pieces[p].clear();
+                pieces[p].reserve((to - from) * BytesPerHit);
+                writeHits(pieces[p], hits, from, to);
+            } catch (...) {
+                failed[p] = std::current_exception();  // out of memory, most likely
+            }
+        };
+        std::vector<std::thread> pool;
+        for (size_t p = 1; p < threads && first + p * PieceHits < hits.size(); ++p) {
+            try {
+                pool.emplace_back(make, p);
+            } catch (const std::system_error&) {
+                make(p);  // no thread to be had: this one does it
+            }
+        }
+        make(0);
+        for (std::thread& t : pool) t.join();
+        for (const std::exception_ptr& e : failed)
+            if (e) std::rethrow_exception(e);
+        for (const std::string& piece : pieces) out.append(piece);
+        for (std::string& piece : pieces) piece.clear();
+    }
     out.commit();
     dos.setHidden(path);
 }
