@@ -83,8 +83,13 @@ void scanBlock(const Block& block, const TermMatcher& m1, const TermMatcher* m2,
     if (open) {
         readPart(f.t, block.first, block.count, TextBytes, b.t);
         for (size_t i = 0; i < n; ++i) {
-            if (!b.has1[i]) b.has1[i] = inText(m1, b, i);
-            if (m2 && b.has1[i] && !b.has2[i]) b.has2[i] = inText(*m2, b, i);
+            if (b.has1[i]) {
+                if (m2 && !b.has2[i]) b.has2[i] = inText(*m2, b, i);
+            } else if (inText(m1, b, i)) {
+                // The first term only in the text: the second one is sought from F1 again.
+                b.has1[i] = true;
+                b.has2[i] = m2 && (inShortFields(*m2, b, i) || inText(*m2, b, i));
+            }
         }
     }
     for (size_t i = 0; i < n; ++i) {

@@ -51,9 +51,11 @@ bool referenceHit(const std::vector<std::string>& fields, const SearchTerms& ter
 // Random bytes from a small alphabet, so that terms are found often, across line ends too.
 const std::string kAlphabet = cp("abAB äÄx+ßc") + std::string(1, '\0');
 
-std::string randomBytes(std::mt19937& rng, size_t n) {
+// `sparse`: mostly blanks, so that a term often stands in one field of a record only.
+std::string randomBytes(std::mt19937& rng, size_t n, bool sparse = false) {
     std::string s(n, ' ');
-    for (char& c : s) c = kAlphabet[rng() % kAlphabet.size()];
+    for (char& c : s)
+        if (!sparse || rng() % 16 == 0) c = kAlphabet[rng() % kAlphabet.size()];
     return s;
 }
 
@@ -118,8 +120,9 @@ TEST(RecordScan, SameHitsAsTheRecordByRecordRules) {
     auto make = [&](int rubrik, int n) {
         std::vector<DataDir::Record> records;
         for (int i = 0; i < n; ++i) {
-            Rec r{randomBytes(rng, 60), randomBytes(rng, 60), randomBytes(rng, 60),
-                  randomBytes(rng, 1170)};
+            bool sparse = i % 2 == 1;
+            Rec r{randomBytes(rng, 60, sparse), randomBytes(rng, 60, sparse),
+                  randomBytes(rng, 60, sparse), randomBytes(rng, 1170, sparse)};
             rubriken[rubrik].push_back(r);
             records.push_back({r.a, r.g, r.s, r.t});
         }
