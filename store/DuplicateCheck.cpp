@@ -6,7 +6,6 @@
 #include "platform/TextFormat.h"
 #include "store/DialogPanel.h"
 #include "store/RecordForm.h"
-#include "store/SaveRecords.h"
 
 namespace {
 
@@ -17,12 +16,6 @@ std::string withoutBlanks(const std::string& text) {
     for (char c : text)
         if (c != ' ' && c != '\0') out.push_back(c);
     return out;
-}
-
-std::string printable(std::string text) {
-    for (char& c : text)
-        if (c == '\0') c = ' ';
-    return text;
 }
 
 // A dialog window over the form: its buttons go and the screen under it comes back.
@@ -41,11 +34,11 @@ Answer showStoredRecord(App& app, const Datensatz& d, int rubrik, int64_t recNo)
     k.GtMouseHide();
     k.GtSaveArea(5, 60, 639, 265);
     drawPanel(app, 5, 60, 639, 265, 1, 0);
-    k.GtText(67, 12, 15, 3, 8, "Aktenzeichen: " + printable(d.aktenzeichen));
-    k.GtText(77, 12, 15, 3, 8, "Gericht     : " + printable(d.gericht));
-    k.GtText(87, 12, 15, 3, 8, "Stichwort   : " + printable(d.stichwort));
+    k.GtText(67, 12, 15, 3, 8, "Aktenzeichen: " + cp437::zerosAsBlanks(d.aktenzeichen));
+    k.GtText(77, 12, 15, 3, 8, "Gericht     : " + cp437::zerosAsBlanks(d.gericht));
+    k.GtText(87, 12, 15, 3, 8, "Stichwort   : " + cp437::zerosAsBlanks(d.stichwort));
     for (int line = 0; line < Datensatz::Lines; ++line)
-        k.GtText(101 + 9 * line, 10, 14, 3, 8, printable(d.text[line]));
+        k.GtText(101 + 9 * line, 10, 14, 3, 8, cp437::zerosAsBlanks(d.text[line]));
     k.GtText(246, 12, 11, 3, 8,
              "Aus: " + app.store.table.caption(rubrik) +
                  "  Satz-Nr.:" + numText(static_cast<double>(recNo)));
@@ -108,7 +101,7 @@ void checkAktenzeichen(App& app) {
     RecordStore& store = app.store;
     std::string typed;
     for (int col = form::FieldFirstCol; col <= form::FieldLastCol; ++col)
-        typed.push_back(static_cast<char>(k.readCell(4, col)));
+        typed.push_back(static_cast<char>(k.readCell(form::AktenzeichenRow, col)));
     typed = withoutBlanks(typed);
     if (!typed.empty()) {
         clearStatusArea(app);
@@ -123,7 +116,7 @@ void checkAktenzeichen(App& app) {
             for (int64_t n = 1; n <= count && !cancelled; ++n) {
                 if (compareKey(store.second.a.read(n)) != key) continue;
                 if (reportHit(app, store.second, r, n) == Answer::Cancel) {
-                    app.state.dupCancelled = kCancel;
+                    app.state.dupCancelled = duplicate::Cancelled;
                     cancelled = true;
                 }
             }
@@ -132,4 +125,14 @@ void checkAktenzeichen(App& app) {
     }
     store.closeRubrik(store.second);
     clearStatusArea(app);
+}
+
+bool duplicateCheckCancelled(App& app, int field) {
+    RunState& s = app.state;
+    if (field != form::Aktenzeichen || s.azCheck != on_off::On || s.resultCode <= result::Abort)
+        return false;
+    checkAktenzeichen(app);
+    if (s.dupCancelled != duplicate::Cancelled) return false;
+    s.dupCancelled = duplicate::NotCancelled;
+    return true;
 }

@@ -1,9 +1,10 @@
+#include "store/SaveNewRecord.h"
+
 #include "app/App.h"
 #include "app/Dialogs.h"
 #include "platform/Cp437.h"
 #include "store/RecordForm.h"
 #include "store/RubrikPicker.h"
-#include "store/SaveRecords.h"
 
 Next saveNewDatensatz(App& app) {
     Kit& k = app.kit;

@@ -8,9 +8,10 @@
 #include "exchange/ExportDialog.h"
 #include "search/SearchEntry.h"
 #include "store/RecordForm.h"
+#include "viewer/ChangeRing.h"
 #include "viewer/PrintSheet.h"
+#include "viewer/ResultDispatch.h"
 #include "viewer/ViewerBar.h"
-#include "viewer/ViewerFlow.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ ViewerStep runCommand(App& app, ViewerSession& session, int command) {
 // Polls until a command leaves the loop. A mouse button that stays down repeats its command on
 // every pass: the loop does not wait for the release.
 ViewerStep commandLoop(App& app, ViewerSession& session) {
-    app.state.changeMode = 0;
+    app.state.changeMode = on_off::Off;
     for (;;) {
         app.kit.GtMouseShow();
         PollResult p = pollInput(app);
@@ -164,7 +165,7 @@ void runRecordViewer(App& app) {
                 // The viewer ends here without its command loop starting again, which is what
                 // clears the flag: a change the error broke off must not make a later entry of
                 // new data look like a change (its Import would be refused).
-                app.state.changeMode = 0;
+                app.state.changeMode = on_off::Off;
                 throw;
             }
             bool windowOpen = std::exchange(session.exportWindowOpen, false);

@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "tests/support/ViewerTestSupport.h"
 #include "app/App.h"
 #include "app/ErrorHandler.h"
 #include "platform/Cp437.h"
-#include "platform/Printer.h"
+#include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "tests/support/ViewerTestSupport.h"
 
 using namespace viewertest;
 
