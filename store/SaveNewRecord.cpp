@@ -1,6 +1,7 @@
 #include "store/SaveNewRecord.h"
 
 #include "app/App.h"
+#include "app/DialogKit.h"
 #include "app/Dialogs.h"
 #include "platform/Cp437.h"
 #include "store/RecordForm.h"
@@ -22,9 +23,7 @@ Next saveNewDatensatz(App& app) {
         app.store.appendNewDatensatz(rubrik);
     }
     // "ABBRUCH" discards what was typed: the next record starts on an empty form.
-    DisableButtons(app, 0, 12);
-    k.GtMouseHide();
-    k.GtRestoreAllAreas(level);
+    closeWindow(app, rubrik_picker::FirstButton, rubrik_picker::LastButton, level);
     clearStatusArea(app);
     return Next::EnterRubrikB;
 }

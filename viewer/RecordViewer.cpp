@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/App.h"
+#include "app/DialogKit.h"
 #include "app/Dialogs.h"
 #include "app/ErrorHandler.h"
 #include "exchange/ExportDialog.h"
@@ -64,15 +65,11 @@ void page(App& app, int command) {
 }
 
 void quit(App& app) {
-    Kit& k = app.kit;
     FlashButton(app, viewer::Quit, viewerCaption(viewer::Quit));
-    DisableButtons(app, 0, 16);
-    k.GtMouseHide();
+    DisableButtons(app, viewer::FirstButton, viewer::LastButton);
     app.state.errorContext = context::MainScreen;
     // Takes the button bar and the counters off the screen.
-    k.fillBox(19, 327, 108, 345, 7);
-    k.fillBox(131, 310, 632, 345, 7);
-    k.fillBox(5, 2, 90, 31, 7);
+    clearCommandBar(app);
 }
 
 // What the viewer keeps across its commands.
@@ -134,13 +131,7 @@ ViewerStep commandLoop(App& app, ViewerSession& session) {
     app.state.changeMode = on_off::Off;
     for (;;) {
         app.kit.GtMouseShow();
-        PollResult p = pollInput(app);
-        int command = viewer::NoCommand;
-        if (p.mouseDown) {
-            command = p.button;
-        } else if (p.key) {
-            command = viewerCommandForKey(*p.key);
-        }
+        int command = pollCommand(app, viewerCommandForKey);
         if (command < viewer::Quit || command > viewer::Change) continue;
         ViewerStep step = runCommand(app, session, command);
         if (step != ViewerStep::CommandLoop) return step;
