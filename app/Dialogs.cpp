@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/DialogKit.h"
+#include "app/MainScreenButtons.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void clearStatusArea(App& app) {
 void drawThemaCaption(App& app) {
     Kit& k = app.kit;
     k.GtMouseHide();
-    k.GtDefineButton(320, 2, 632, 16, 14, 0);
+    k.GtDefineButton(320, 2, 632, 16, 14, main_button::Title);
     k.GtCaption(13, 3, 8, "Thema: " + app.store.table.caption(app.state.currentThema));
 }
 
