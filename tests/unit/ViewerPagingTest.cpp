@@ -87,7 +87,8 @@ TEST(ViewerPaging, HeldNextButtonRunsToTheLastRecordAndStaysThere) {
 }
 
 TEST(ViewerPaging, QuitByKeyOrButtonReturnsToTheMainScreenAndTheRubrikOpensAgain) {
-    for (const char* quit : {"key Esc\n", "click 63 336\n"}) {
+    for (const std::string& quit :
+         {std::string("key Esc\n"), clickButton(viewerButtons(), viewer::Quit)}) {
         DataDir d;
         addNumbered(d, 1, 3);
         auto r = play(d, toViewer() + "key End\n" + quit + "cells menu\nkey 1\ncells again\n");
