@@ -172,6 +172,16 @@ TEST(HelpViewer, LineEndsAndOddBytesOfTheText) {
     }
 }
 
+TEST(HelpViewer, AnEndlessLineKeepsOnlyWhatAScreenCouldShow) {
+    DataDir d;
+    d.write("judex.doc", std::string(100000, 'x') + "\r\njxdocend\r\n");
+    auto r = play(d, kToHelp + "key Space\ncells end\n");
+    ASSERT_EQ(r.exitCode, 0);
+    auto shown = pages(r.trace);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (std::vector<Line>{{45, std::string(512, 'x')}, {54, "TEXTENDE"}}));
+}
+
 TEST(HelpViewer, NothingToShowOnlyFlashesTheButton) {
     struct Case {
         const char* name;

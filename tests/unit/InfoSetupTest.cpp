@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/Cp437.h"
+#include "platform/Dos.h"
 #include "store/RubrikTable.h"
 #include "tests/support/Play.h"
 
@@ -321,4 +322,19 @@ TEST(StartUp, SetupFileWithAnyFormatOrModeIsTakenOver) {
         EXPECT_FALSE(r.exists("jxsetup.dat"));
         EXPECT_EQ(r.file("jxtitel.dat"), titleFile(kLetters, " 1 \r\n 1 \r\n 10 \r\n"));
     }
+}
+
+TEST(DiskSpace, KilobytesAreExactIn64Bits) {
+    struct Case {
+        uint64_t blocks, blockSize;
+        int64_t kb;
+    } cases[] = {
+        {0, 4096, 0},
+        {3, 512, 1},                                  // 1536 bytes: whole KB only
+        {16777217, 1024, 16777217},                   // beyond single precision
+        {uint64_t{1} << 33, 1024, int64_t{1} << 33},  // beyond 32 bits
+        {uint64_t{1} << 40, 4096, int64_t{1} << 42},  // a 4 PB volume
+        {UINT64_MAX, 4096, INT64_MAX},                // saturates instead of wrapping
+    };
+    for (const Case& c : cases) EXPECT_EQ(Dos::kilobytes(c.blocks, c.blockSize), c.kb);
 }
