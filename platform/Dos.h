@@ -1,5 +1,5 @@
 #pragma once
-// The DOS services of the old system, on Linux: files by path, directories, drives, the clock,
+// The DOS services JUDEX works with, on Linux: files by path, directories, drives, the clock,
 // free disk space and memory, the hidden attribute. Paths are CP437 strings with "/" as
 // separator. Every failure throws DosError with the DOS error number.
 

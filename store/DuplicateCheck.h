@@ -7,3 +7,14 @@
 // The reference reduced for comparison: spaces and bytes 0 removed, a-z and the CP437 letters
 // ä ö ü é ñ å ç upper-cased; every other byte (ß included) as it is.
 std::string compareKey(const std::string& aktenzeichen);
+
+class App;
+
+// Scans every Rubrik for the form's Aktenzeichen and reports each hit; sets dupCancelled to
+// duplicate::Cancelled when the user cancels.
+void checkAktenzeichen(App& app);
+
+// After the editor left the form's field `field`: when that is the Aktenzeichen, left by
+// anything but QUIT, with "AZ-Kontrolle" on, runs the check. True when the user cancelled it:
+// the flag is reset and the Aktenzeichen is edited again.
+bool duplicateCheckCancelled(App& app, int field);

@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "platform/Cp437.h"
 #include "platform/Faults.h"
+#include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace fs = std::filesystem;

@@ -2,11 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/Play.h"
+#include "tests/support/TraceQueries.h"
 
 namespace {
-bool has(const std::string& s, const std::string& part) {
-    return s.find(part) != std::string::npos;
-}
 // The caption flashed last for buttons 0-2 (the choice of the file-box question).
 std::string lastFlash(const std::string& trace) {
     size_t at = trace.size();

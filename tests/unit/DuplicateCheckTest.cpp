@@ -2,8 +2,8 @@
 // order, the answers of the dialog and of the stored-record window, and when it runs at all.
 #include <gtest/gtest.h>
 
-#include "tests/support/EntryScript.h"
 #include "store/DuplicateCheck.h"
+#include "tests/support/EntryScript.h"
 
 TEST(DuplicateCheck, CompareKeyDropsBlanksAndUpperCases) {
     struct Case {

@@ -9,7 +9,7 @@ using namespace viewertest;
 namespace {
 
 struct Step {
-    const char* input;  // one script line, "" for the state right after entering
+    std::string input;  // one script line, "" for the state right after entering
     int shown;          // the record the form shows afterwards
 };
 
@@ -21,7 +21,7 @@ void checkPaging(int records, const std::vector<Step>& steps, const std::vector<
     addNumbered(d, 1, records);
     std::string script = toViewer();
     for (size_t i = 0; i < steps.size(); ++i)
-        script += std::string(steps[i].input) + "\ncells s" + std::to_string(i) + "\n";
+        script += steps[i].input + "\ncells s" + std::to_string(i) + "\n";
     auto r = play(d, script);
     ASSERT_EQ(r.exitCode, 0);
     for (size_t i = 0; i < steps.size(); ++i)
@@ -51,8 +51,9 @@ TEST(ViewerPaging, ManyRecordsByKeysAndButtonsWithoutWrapAround) {
                  {kClickLast, 5},
                  {kClickPrevious, 4},
                  {kClickFirst, 1},
-                 {"key Up", 1},          // no command
-                 {"click 40 24", 1},     // the counters are displays only
+                 {"key Up", 1},  // no command
+                 {clickButton(viewerButtons(), viewer::RecordCounter),
+                  1},                    // the counters are displays only
                  {"click 320 200", 1}},  // no button there
                 {1, 2, 3, 2, 5, 5, 1, 1, 2, 5, 4, 1});
 }
