@@ -11,16 +11,7 @@
 
 namespace {
 
-namespace info_button {
-constexpr int Quit = 1;  // "QUIT INFO"
-constexpr int Titles = 13;
-constexpr int Load = 14;  // "L"; the label "S E T U P" is defined with this number first
-constexpr int Save = 15;
-constexpr int Reset = 16;
-constexpr int Last = Reset;
-}  // namespace info_button
-
-namespace ib = info_button;
+namespace ib = info_setup;
 
 const ButtonSpec kButtons[] = {
     {ib::Quit, {19, 327, 108, 345}, 0, 1, "QUIT INFO"},
@@ -33,7 +24,8 @@ const ButtonSpec kButtons[] = {
 
 constexpr Rect kClearedOnQuit[] = {{19, 327, 108, 345}, {130, 310, 632, 346}, {5, 2, 90, 31}};
 
-// The caption of a command button: the last row of the table with its number.
+// The caption of a command button: the last row of the table with its number (the label
+// "S E T U P" gives its number to "L").
 const std::string& caption(int number) {
     const ButtonSpec* found = nullptr;
     for (const ButtonSpec& b : kButtons)
@@ -84,6 +76,10 @@ void resetToBuiltIn(App& app) {
 }
 
 }  // namespace
+
+std::span<const ButtonSpec> infoSetupButtons() {
+    return kButtons;
+}
 
 void runInfoSetup(App& app) {
     Kit& k = app.kit;

@@ -18,11 +18,6 @@ constexpr Rect kPanel{415, 14, 605, 260};
 // The panel's background is kept in the hidden part of the screen while it is open.
 constexpr int kSavedX = 0, kSavedY = 350;
 
-Rect titleButton(int i) {
-    int y = 40 + 20 * (i - 1);
-    return {420, y, 600, y + 15};
-}
-
 std::vector<int> titleNumbers() {
     std::vector<int> n;
     for (int b = tp::FirstTitle; b <= tp::LastTitle; ++b) n.push_back(b);
@@ -37,8 +32,8 @@ std::vector<std::string> titles(const App& app) {
 
 void drawTitleButtons(App& app) {
     for (int i = 1; i <= RubrikTable::Rubriken; ++i)
-        defineButton(app,
-                     {tp::FirstTitle + i - 1, titleButton(i), 0, 1, app.store.table.caption(i)});
+        defineButton(
+            app, {tp::FirstTitle + i - 1, titlePanelButton(i), 0, 1, app.store.table.caption(i)});
 }
 
 // Asks for the new title of Rubrik i. An empty input or ESC keeps the title; a title that the
@@ -59,6 +54,11 @@ void renameTitle(App& app, int i) {
 }
 
 }  // namespace
+
+Rect titlePanelButton(int i) {
+    int y = 40 + 20 * (i - 1);
+    return {420, y, 600, y + 15};
+}
 
 void runTitlePanel(App& app) {
     Kit& k = app.kit;

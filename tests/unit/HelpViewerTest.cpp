@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/support/Play.h"
+#include "tests/support/TraceQueries.h"
 
 namespace fs = std::filesystem;
 
@@ -15,12 +16,6 @@ namespace {
 const std::string kPageBox = "button 99 10 40 630 290 15";
 const std::string kMainMenu = "button 11 340 240 520 260 14";
 const std::string kToHelp = std::string(kToMainMenu) + "key h\n";
-
-size_t countOf(const std::string& s, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
-    return n;
-}
 
 struct Line {
     int y;
@@ -98,7 +93,7 @@ TEST(HelpViewer, PagesOf24LinesAndTheEndMarker) {
         auto r = play(d, kToHelp + keys + "cells end\n");
         ASSERT_EQ(r.exitCode, 0);
         EXPECT_EQ(pages(r.trace), c.expected);
-        EXPECT_EQ(countOf(r.trace, kMainMenu), 2u);
+        EXPECT_EQ(countOf(r.trace, kMainMenu), 2);
         EXPECT_EQ(r.trace.find("nie gezeigt"), std::string::npos);
     }
 }
@@ -137,7 +132,7 @@ TEST(HelpViewer, KeysAndClicks) {
         auto r = play(d, kToHelp + c.input + "cells end\n");
         ASSERT_EQ(r.exitCode, 0);
         EXPECT_EQ(pages(r.trace).size(), c.pagesShown);
-        EXPECT_EQ(countOf(r.trace, kMainMenu), c.backAtMainMenu ? 2u : 1u);
+        EXPECT_EQ(countOf(r.trace, kMainMenu), c.backAtMainMenu ? 2 : 1);
     }
 }
 
@@ -168,7 +163,7 @@ TEST(HelpViewer, LineEndsAndOddBytesOfTheText) {
         auto shown = pages(r.trace);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], c.expected);
-        EXPECT_EQ(countOf(r.trace, kMainMenu), 2u);
+        EXPECT_EQ(countOf(r.trace, kMainMenu), 2);
     }
 }
 
@@ -201,7 +196,7 @@ TEST(HelpViewer, NothingToShowOnlyFlashesTheButton) {
         c.prepare(d);
         auto r = play(d, std::string(kToMainMenu) + c.fault + "key h\nkey 1\ncells end\n");
         ASSERT_EQ(r.exitCode, 0);
-        EXPECT_EQ(countOf(r.trace, "caption 25 \"Hilfe\"\ncaption 25 \"Hilfe\""), 1u);  // flash
+        EXPECT_EQ(countOf(r.trace, "caption 25 \"Hilfe\"\ncaption 25 \"Hilfe\""), 1);  // flash
         EXPECT_TRUE(pages(r.trace).empty());
         EXPECT_EQ(r.trace.find("FEHLER"), std::string::npos);
         // The menu went on polling: the next key chose Rubrik 1.
@@ -233,7 +228,7 @@ TEST(HelpViewer, BrokenTextShowsTheErrorAndReturnsToTheMainScreen) {
         auto shown = pages(r.trace);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].size(), c.linesShown);
-        EXPECT_EQ(countOf(r.trace, kMainMenu), 2u);
+        EXPECT_EQ(countOf(r.trace, kMainMenu), 2);
         size_t box = r.trace.find("FEHLER");
         EXPECT_NE(r.trace.find("\"Thema: Auswahl\"", box), std::string::npos);
     }
@@ -241,7 +236,7 @@ TEST(HelpViewer, BrokenTextShowsTheErrorAndReturnsToTheMainScreen) {
     DataDir d;
     d.write("judex.doc", fixture("malformed/no-marker.doc"));
     auto again = play(d, std::string(kToMainMenu) + "key h\nkey Enter\nkey h\ncells end\n");
-    EXPECT_EQ(countOf(again.trace, kPageBox), 2u);
+    EXPECT_EQ(countOf(again.trace, kPageBox), 2);
 }
 
 TEST(HelpViewer, TheShippedHelpTextPagesToItsEnd) {
@@ -257,6 +252,6 @@ TEST(HelpViewer, TheShippedHelpTextPagesToItsEnd) {
     auto shown = pages(r.trace);
     ASSERT_EQ(shown.size(), 19u);
     EXPECT_EQ(shown.back().back().text, "TEXTENDE");
-    EXPECT_EQ(countOf(r.trace, kMainMenu), 2u);
+    EXPECT_EQ(countOf(r.trace, kMainMenu), 2);
     EXPECT_EQ(r.trace.find("\" !!! FEHLER !!! Nr.:"), std::string::npos);
 }

@@ -8,31 +8,46 @@
 
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
+#include "setup/InfoSetup.h"
+#include "setup/TitleRename.h"
 #include "store/RubrikTable.h"
+#include "tests/support/Buttons.h"
 #include "tests/support/Play.h"
+#include "tests/support/TraceQueries.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kToInfo = std::string(kToMainMenu) + "key i\n";
-// Clicks on the buttons of the screen and of the title panel.
-const std::string kClickTitel = "click 460 338\n", kClickL = "click 545 338\n",
-                  kClickS = "click 580 338\n", kClickR = "click 615 338\n",
-                  kClickQuit = "click 63 336\n", kClickSetupLabel = "click 580 318\n";
+// Clicks on the buttons of the screen (by the last row of a number: "L", not its label) and of
+// the title panel.
+std::string click(int number) {
+    const ButtonSpec* found = nullptr;
+    for (const ButtonSpec& b : infoSetupButtons())
+        if (b.number == number) found = &b;
+    return clickAt(found->place);
+}
+// Functions, not constants: the screen's table is built when the program's statics are.
+std::string clickTitel() {
+    return click(info_setup::Titles);
+}
+std::string clickL() {
+    return click(info_setup::Load);
+}
+std::string clickR() {
+    return click(info_setup::Reset);
+}
+std::string clickQuit() {
+    return click(info_setup::Quit);
+}
+std::string clickSetupLabel() {
+    return clickAt(infoSetupButtons()[2].place);
+}
 std::string clickTitle(int i) {
-    return "click 510 " + std::to_string(47 + 20 * (i - 1)) + "\n";
+    return clickAt(titlePanelButton(i));
 }
 const std::string kMainMenu = "button 11 340 240 520 260 14";
-
-size_t countOf(const std::string& s, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
-    return n;
-}
-bool has(const std::string& s, const std::string& part) {
-    return s.find(part) != std::string::npos;
-}
 
 std::string fixture(const std::string& name) {
     std::ifstream in(std::string(JUDEX_SOURCE_DIR) + "/tests/fixtures/titlefile/" + name,
@@ -83,7 +98,7 @@ TEST(InfoSetup, ScreenWithItsButtonsAndThema) {
     EXPECT_TRUE(has(r.trace, "text 50 15 14 \"Aktueller Pfad                   : " +
                                  fs::canonical(d.path()).string() + "/\""));
     // ESC went back to the main screen, the second ESC ended the program.
-    EXPECT_EQ(countOf(r.trace, kMainMenu), 2u);
+    EXPECT_EQ(countOf(r.trace, kMainMenu), 2);
     EXPECT_TRUE(r.exists("working.tmp"));
 }
 
@@ -119,13 +134,13 @@ TEST(InfoSetup, KeysAndClicksChooseTheirCommands) {
         const char* flashed;  // the caption flashed, "" for none
     } cases[] = {
         {"T opens the panel", "key t\nkey Esc\n", "Titel"},
-        {"a click on Titel", kClickTitel + "key Esc\n", "Titel"},
+        {"a click on Titel", clickTitel() + "key Esc\n", "Titel"},
         {"L", "key L\n", "L"},
-        {"a click on L", kClickL, "L"},
+        {"a click on L", clickL(), "L"},
         {"S", "key s\n", "S"},
         {"R", "key r\n", "R"},
-        {"a click on R", kClickR, "R"},
-        {"the S E T U P label does nothing", kClickSetupLabel, ""},
+        {"a click on R", clickR(), "R"},
+        {"the S E T U P label does nothing", clickSetupLabel(), ""},
         {"other keys do nothing", "key x\nkey Enter\nkey Down\n", ""},
     };
     for (const Case& c : cases) {
@@ -142,11 +157,11 @@ TEST(InfoSetup, KeysAndClicksChooseTheirCommands) {
                            countOf(after, "\"" + std::string(caption) + "\"\n") >= 2;
             EXPECT_EQ(flashed, std::string(c.flashed) == caption) << caption;
         }
-        EXPECT_EQ(countOf(r.trace, kMainMenu), 1u);  // still on the setup screen
+        EXPECT_EQ(countOf(r.trace, kMainMenu), 1);  // still on the setup screen
     }
     DataDir d;
-    auto quit = play(d, kToInfo + kClickQuit + "cells after\n");
-    EXPECT_EQ(countOf(quit.trace, kMainMenu), 2u);
+    auto quit = play(d, kToInfo + clickQuit() + "cells after\n");
+    EXPECT_EQ(countOf(quit.trace, kMainMenu), 2);
 }
 
 TEST(InfoSetup, RenamedTitlesReachTheMainScreenAndTheFileOnlyWithS) {
@@ -264,9 +279,9 @@ TEST(InfoSetup, LoadOfABrokenTitleFileTakesOverNothingAndShowsError62) {
                       "key Enter\nkey Enter\nkey Enter\nkey i\nkey t\nkey Enter\n"
                       "type Neu\nkey Enter\nkey Esc\nkey l\nkey Enter\ncells after\n");
         ASSERT_EQ(r.exitCode, 0);
-        EXPECT_EQ(countOf(r.trace, "\" !!! FEHLER !!! Nr.: 62\""), 2u);
+        EXPECT_EQ(countOf(r.trace, "\" !!! FEHLER !!! Nr.: 62\""), 2);
         // Back on the main screen with the title of this run and the other defaults.
-        EXPECT_EQ(countOf(r.trace, kMainMenu), 2u);
+        EXPECT_EQ(countOf(r.trace, kMainMenu), 2);
         size_t last = r.trace.rfind(kMainMenu);
         EXPECT_NE(r.trace.find("caption 1 \"Neu\"", last), std::string::npos);
         EXPECT_NE(r.trace.find("caption 2 \"Bank & Versicherung\"", last), std::string::npos);
