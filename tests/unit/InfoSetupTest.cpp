@@ -131,37 +131,51 @@ TEST(InfoSetup, KeysAndClicksChooseTheirCommands) {
     struct Case {
         const char* name;
         std::string input;
-        const char* flashed;  // the caption flashed, "" for none
+        int flashed;  // the button flashed, 0 for none
     } cases[] = {
-        {"T opens the panel", "key t\nkey Esc\n", "Titel"},
-        {"a click on Titel", clickTitel() + "key Esc\n", "Titel"},
-        {"L", "key L\n", "L"},
-        {"a click on L", clickL(), "L"},
-        {"S", "key s\n", "S"},
-        {"R", "key r\n", "R"},
-        {"a click on R", clickR(), "R"},
-        {"the S E T U P label does nothing", clickSetupLabel(), ""},
-        {"other keys do nothing", "key x\nkey Enter\nkey Down\n", ""},
+        {"T opens the panel", "key t\nkey Esc\n", info_setup::Titles},
+        {"a click on Titel", clickTitel() + "key Esc\n", info_setup::Titles},
+        {"L", "key L\n", info_setup::Load},
+        {"a click on L", clickL(), info_setup::Load},
+        {"S", "key s\n", info_setup::Save},
+        {"R", "key r\n", info_setup::Reset},
+        {"a click on R", clickR(), info_setup::Reset},
+        {"the S E T U P label does nothing", clickSetupLabel(), 0},
+        {"other keys do nothing", "key x\nkey Enter\nkey Down\n", 0},
     };
+    const std::pair<int, const char*> commands[] = {{info_setup::Titles, "Titel"},
+                                                    {info_setup::Load, "L"},
+                                                    {info_setup::Save, "S"},
+                                                    {info_setup::Reset, "R"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DataDir d;
         auto r = play(d, kToInfo + c.input + "cells after\n");
         ASSERT_EQ(r.exitCode, 0);
-        size_t from = r.trace.find("caption 16 \"R\"");
-        ASSERT_NE(from, std::string::npos);
-        std::string after = r.trace.substr(from + 15);
-        for (const char* caption : {"Titel", "L", "S", "R"}) {
-            std::string line = "\"" + std::string(caption) + "\"\n";
-            bool flashed = has(after, line + "caption") &&
-                           countOf(after, "\"" + std::string(caption) + "\"\n") >= 2;
-            EXPECT_EQ(flashed, std::string(c.flashed) == caption) << caption;
+        for (auto [number, caption] : commands) {
+            std::string line = "caption " + std::to_string(number) + " \"" + caption + "\"\n";
+            EXPECT_EQ(has(r.trace, line + line), c.flashed == number) << caption;
         }
         EXPECT_EQ(countOf(r.trace, kMainMenu), 1);  // still on the setup screen
     }
     DataDir d;
     auto quit = play(d, kToInfo + clickQuit() + "cells after\n");
     EXPECT_EQ(countOf(quit.trace, kMainMenu), 2);
+}
+
+TEST(InfoSetup, DataDirectoryWithoutACp437Name) {
+    // The path shows ■ for characters code page 437 lacks; the free space is still measured
+    // on the directory the name stands for.
+    DataDir parent;
+    fs::create_directory(parent.path() / "日本");
+    DataDir d(parent.path() / "日本");
+    auto r = play(d, kToInfo + "key Esc\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(has(r.trace, "FEHLER"));
+    EXPECT_GT(freeSpaceShown(r.trace), 0);
+    std::string shown =
+        fs::canonical(parent.path()).string() + "/■■/" + d.path().filename().string() + "/";
+    EXPECT_TRUE(has(r.trace, "\"Aktueller Pfad                   : " + shown + "\""));
 }
 
 TEST(InfoSetup, RenamedTitlesReachTheMainScreenAndTheFileOnlyWithS) {
