@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int kCancel = 97, kShow = 98, kOk = 99;
+constexpr int kCancel = duplicate_dialog::Cancel, kShow = duplicate_dialog::Show,
+              kOk = duplicate_dialog::Ok;
 
 std::string withoutBlanks(const std::string& text) {
     std::string out;
@@ -35,13 +36,12 @@ Answer showStoredRecord(App& app, const Datensatz& d, int rubrik, int64_t recNo)
     k.GtText(246, 12, 11, 3, 8,
              "Aus: " + app.store.table.caption(rubrik) +
                  "  Satz-Nr.:" + numText(static_cast<double>(recNo)));
-    defineButton(app, {kShow, {470, 240, 545, 258}, 0, 1, "CANCEL"});
-    defineButton(app, {kOk, {555, 240, 630, 258}, 0, 1, "OK"});
+    for (const ButtonSpec& b : storedRecordButtons()) defineButton(app, b);
     k.GtMouseShow();
     int choice = waitForCommand(app, {kShow, kOk}, characterKeys([](unsigned char c) {
                                     return c == keys::Esc ? kShow : c == ' ' ? kOk : 0;
                                 }));
-    FlashButton(app, choice, choice == kOk ? "OK" : "CANCEL");
+    FlashButton(app, choice, findButton(storedRecordButtons(), choice)->caption);
     closeWindow(app, kCancel, kOk, level);
     return choice == kOk ? Answer::Continue : Answer::Cancel;
 }
@@ -59,16 +59,13 @@ Answer reportHit(App& app, RubrikFileSet& set, int rubrik, int64_t recNo) {
     k.GtText(106, 232, 14, 2, 14, "AKTENZEICHEN VORHANDEN");
     k.GtText(131, 214, 1, 3, 8, "in: " + app.store.table.caption(rubrik));
     k.GtText(146, 214, 1, 3, 8, "Datensatznr.:" + numText(static_cast<double>(recNo)));
-    defineButton(app, {kCancel, {210, 170, 280, 190}, 0, 1, "Cancel"});
-    defineButton(app, {kOk, {290, 170, 350, 190}, 0, 1, "OK"});
-    defineButton(app, {kShow, {360, 170, 430, 190}, 0, 1, "Zeigen"});
+    for (const ButtonSpec& b : duplicateHitButtons()) defineButton(app, b);
     k.GtMouseShow();
     int choice = waitForCommand(
         app, {kCancel, kShow, kOk}, characterKeys([](unsigned char c) {
             return c == keys::Esc ? kCancel : c == ' ' ? kOk : (c == 'z' || c == 'Z') ? kShow : 0;
         }));
-    static const char* captions[] = {"Cancel", "Zeigen", "OK"};
-    FlashButton(app, choice, captions[choice - kCancel]);
+    FlashButton(app, choice, findButton(duplicateHitButtons(), choice)->caption);
     if (choice != kShow) {
         closeWindow(app, kCancel, kOk, level);
         return choice == kOk ? Answer::Continue : Answer::Cancel;
@@ -83,6 +80,23 @@ Answer reportHit(App& app, RubrikFileSet& set, int rubrik, int64_t recNo) {
 }
 
 }  // namespace
+
+std::span<const ButtonSpec> duplicateHitButtons() {
+    static const ButtonSpec table[] = {
+        {kCancel, {210, 170, 280, 190}, 0, 1, "Cancel"},
+        {kOk, {290, 170, 350, 190}, 0, 1, "OK"},
+        {kShow, {360, 170, 430, 190}, 0, 1, "Zeigen"},
+    };
+    return table;
+}
+
+std::span<const ButtonSpec> storedRecordButtons() {
+    static const ButtonSpec table[] = {
+        {kShow, {470, 240, 545, 258}, 0, 1, "CANCEL"},
+        {kOk, {555, 240, 630, 258}, 0, 1, "OK"},
+    };
+    return table;
+}
 
 std::string compareKey(const std::string& aktenzeichen) {
     std::string key = withoutBlanks(aktenzeichen);
