@@ -90,8 +90,10 @@ void applySetupFile(App& app) {
     app.state.ioFormat = format;
     app.state.exportMode = mode;
     for (int r = 1; r <= 10; ++r) app.store.table.setCaption(r, titles[r - 1]);
-    app.dos.removeFile(path);
+    // The titles reach the title file before the setup file goes: a title file that cannot be
+    // written leaves the setup file for the next start instead of losing it.
     writeTitleFile(app);
+    app.dos.removeFile(path);
 }
 
 std::string logDate(App& app) {

@@ -353,6 +353,27 @@ TEST(StartUp, SetupFileWithAnyFormatOrModeIsTakenOver) {
     }
 }
 
+TEST(StartUp, SetupFileStaysWhenTheTitleFileCannotBeWritten) {
+    DataDir d;
+    const std::string setup =
+        "\"/tmp/x/\"\r\n\"a.txt\"\r\n\"\"\r\n 1 \r\n 1 \r\n" + titleFile(kLetters, "");
+    d.write("jxsetup.dat", setup);
+    d.write("jxtitel.dat", titleFile(kLetters, " 0 \r\n 0 \r\n 7 \r\n"));
+    const std::string oldTitles = d.read("jxtitel.dat");
+    // The disk is full when the title file is written: the box shows 61, both files stay.
+    auto full = play(d, "fault write ENOSPC every jxtitel\n" + std::string(kToMainMenu) +
+                            "key Enter\nkey Esc\n");
+    ASSERT_EQ(full.exitCode, 0);
+    EXPECT_TRUE(has(full.trace, "\" !!! FEHLER !!! Nr.: 61\""));
+    EXPECT_EQ(full.file("jxsetup.dat"), setup);
+    EXPECT_EQ(full.file("jxtitel.dat"), oldTitles);
+    // The next start takes the setup file over.
+    auto next = play(d, std::string(kToMainMenu) + "key Esc\n");
+    ASSERT_EQ(next.exitCode, 0);
+    EXPECT_FALSE(next.exists("jxsetup.dat"));
+    EXPECT_EQ(next.file("jxtitel.dat"), titleFile(kLetters, " 1 \r\n 1 \r\n 10 \r\n"));
+}
+
 TEST(DiskSpace, KilobytesAreExactIn64Bits) {
     struct Case {
         uint64_t blocks, blockSize;
