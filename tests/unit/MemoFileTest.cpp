@@ -12,7 +12,8 @@
 namespace {
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::filesystem::path(JUDEX_FIXTURES_DIR) / "memo" / name, std::ios::binary);
+    std::ifstream in(std::filesystem::path(JUDEX_SOURCE_DIR) / "tests" / "fixtures" / "memo" / name,
+                     std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -81,8 +82,9 @@ TEST(MemoFile, ReadsFilesWrittenTheOldWay) {
 
 TEST(MemoFile, BrokenFilesAreError62) {
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(
-             std::filesystem::path(JUDEX_FIXTURES_DIR) / "memo" / "malformed")) {
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(JUDEX_SOURCE_DIR) / "tests" /
+                                             "fixtures" / "memo" / "malformed")) {
         ++files;
         std::string name = e.path().filename().string();
         try {
