@@ -24,7 +24,7 @@
 #include "app/App.h"
 #include "bench/SearchBenchData.h"
 #include "platform/Cp437.h"
-#include "platform/Printer.h"
+#include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace fs = std::filesystem;

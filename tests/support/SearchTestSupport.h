@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "search/MemoFile.h"
+#include "tests/support/TraceQueries.h"
 #include "tests/support/ViewerTestSupport.h"
 
 namespace searchtest {
 
-using viewertest::after;
-using viewertest::count;
 using viewertest::shownAktenzeichen;
 
 // (Rubrik, record number) of every hit of a memo file's bytes, in order.

@@ -18,7 +18,7 @@ std::string chosenAfter(int records, const std::string& steps) {
     return shownAktenzeichen(r, "end");
 }
 
-std::string keys(const char* key, int times) {
+std::string repeated(const char* key, int times) {
     std::string s;
     for (int i = 0; i < times; ++i) s += std::string("key ") + key + "\n";
     return s;
@@ -34,12 +34,12 @@ TEST(SelectionList, KeysAndButtonsMoveOneLineAndStopAtTheEnds) {
     } cases[] = {
         {1, "key Enter\n", 1},
         {1, "key Down\nkey Up\nkey Enter\n", 1},
-        {17, keys("Down", 16) + "key Enter\n", 17},
-        {17, keys("Down", 20) + "key Enter\n", 17},
-        {17, keys("Down", 3) + keys("Up", 5) + "key Enter\n", 1},
-        {18, keys("Down", 17) + "key Enter\n", 18},
-        {18, keys("Down", 17) + keys("Up", 16) + "key Enter\n", 2},
-        {18, keys("Down", 17) + keys("Up", 17) + "key Enter\n", 1},
+        {17, repeated("Down", 16) + "key Enter\n", 17},
+        {17, repeated("Down", 20) + "key Enter\n", 17},
+        {17, repeated("Down", 3) + repeated("Up", 5) + "key Enter\n", 1},
+        {18, repeated("Down", 17) + "key Enter\n", 18},
+        {18, repeated("Down", 17) + repeated("Up", 16) + "key Enter\n", 2},
+        {18, repeated("Down", 17) + repeated("Up", 17) + "key Enter\n", 1},
         {5, std::string(kClickDown) + kClickDown + kClickUp + kClickDown + "key Enter\n", 3},
         // Clicks below the last entry of a short list change nothing.
         {5, clickLine(6) + clickLine(6) + clickLine(16) + "key Enter\n", 1},
@@ -52,14 +52,15 @@ TEST(SelectionList, KeysAndButtonsMoveOneLineAndStopAtTheEnds) {
 TEST(SelectionList, ScrollsByOneLineAndDrawsOnlyTheNewLine) {
     DataDir d;
     d.addRecords(1, worded(18));
-    auto r = play(d, toViewer(1) + "key s\n" + keys("Down", 17) + keys("Up", 17) + "key Esc\n");
+    auto r =
+        play(d, toViewer(1) + "key s\n" + repeated("Down", 17) + repeated("Up", 17) + "key Esc\n");
     ASSERT_EQ(r.exitCode, 0);
     // Entry 18 comes in at the bottom line, entry 1 back at the top; nothing else is drawn anew.
     EXPECT_NE(r.trace.find(listText(230, 60, " 18)")), std::string::npos);
     EXPECT_NE(r.trace.find(listText(70, 60, " 1)")), std::string::npos);
     // Entry 2: drawn at the opening, highlighted and left on the way down, highlighted and left
     // on the way up; the scrolls move it without drawing it.
-    EXPECT_EQ(count(r.trace, "\" 2)\""), 5u);
+    EXPECT_EQ(countOf(r.trace, "\" 2)\""), 5);
 }
 
 TEST(SelectionList, MouseChoosesOnTheSecondClickOfALine) {

@@ -190,7 +190,7 @@ TEST(WordSearch, MemoShowsTheLastHitsOfItsScopeAgainInALaterRun) {
     EXPECT_EQ(shownAktenzeichen(r, "viewer"), "AZ 2/95");
     EXPECT_NE(after(r.trace, "caption 0 \"Thema:").find("Thema: Familie & Soziales"),
               std::string::npos);
-    EXPECT_EQ(count(r.trace, "\"      Temporäre Memodatei\""), 1u);  // Rubrik 4 has none
+    EXPECT_EQ(countOf(r.trace, "\"      Temporäre Memodatei\""), 1);  // Rubrik 4 has none
     EXPECT_EQ(shownAktenzeichen(r, "viewer4"), "AZ 1/95");
     EXPECT_EQ(memoHits(r.file("O.tmp")), (std::vector<std::pair<int, int64_t>>{{1, 2}, {4, 2}}));
     EXPECT_EQ(memoHits(r.file("A.tmp")).size(), 3u);
@@ -255,7 +255,7 @@ TEST(WordSearch, BrokenMemoFileIsError62InTheContextOfItsCaller) {
                          "key 1\nkey Right\nkey m\nkey Enter\ncells viewer\nkey Right\n" +
                          "cells paged\n");
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(count(r.trace, "\" !!! FEHLER !!! Nr.: 62\""), 2u);
+    EXPECT_EQ(countOf(r.trace, "\" !!! FEHLER !!! Nr.: 62\""), 2);
     EXPECT_EQ(r.trace.find("gefunden\""), std::string::npos);
     // The viewer's memo comes back to the viewer, which goes on from the record it showed.
     EXPECT_EQ(shownAktenzeichen(r, "paged"), "AZ 3/95");
