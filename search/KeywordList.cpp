@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t StichwortBytes = 60;
+constexpr size_t StichwortBytes = KeywordTable::StichwortBytes;
 constexpr int64_t ReadRecords = 1 << 16;  // records per read of an S file
 constexpr int AllRubrikenList = thema::KeywordList;
 

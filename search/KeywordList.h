@@ -16,6 +16,7 @@ class RubrikTable;
 
 // The Stichwörter of the listed Rubriken, 60 bytes each, one block per Rubrik.
 struct KeywordTable {
+    static constexpr size_t StichwortBytes = 60;
     struct Part {
         int rubrik;
         int64_t records;
@@ -23,11 +24,11 @@ struct KeywordTable {
     std::vector<Part> parts;
     std::string stichworte;
 
-    int64_t size() const { return static_cast<int64_t>(stichworte.size() / 60); }
+    int64_t size() const { return static_cast<int64_t>(stichworte.size() / StichwortBytes); }
     // Rubrik and record number of entry i (from 1).
     std::pair<int, int64_t> recordOf(int64_t i) const;
     std::string text(int64_t i) const {
-        return stichworte.substr(static_cast<size_t>(i - 1) * 60, 60);
+        return stichworte.substr(static_cast<size_t>(i - 1) * StichwortBytes, StichwortBytes);
     }
 };
 

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "platform/Dos.h"
+#include "search/KeywordList.h"
+#include "store/RubrikTable.h"
 #include "tests/support/SearchTestSupport.h"
 
 using namespace searchtest;
@@ -90,4 +93,24 @@ TEST(KeywordList, ReadErrorGoesToTheBoxOfTheCallersContext) {
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_NE(r.trace.find("\" !!! FEHLER !!! Nr.: 57\""), std::string::npos);
     EXPECT_EQ(shownAktenzeichen(r, "paged"), "AZ 3/95");  // still in the viewer
+}
+
+TEST(KeywordList, LinesPastSixteenBitsNameTheirRecordsExactly) {
+    DataDir d;
+    // Rubrik 1: 70,000 records whose S file ends after record 2 (the rest reads as bytes 0);
+    // Rubrik 2: three records.
+    d.write("JXKAAS.jxd", std::string(60, 'a') + std::string(60, 'b'));
+    d.addRecords(2, worded(3));
+    std::array<double, 11> counts{};
+    counts[1] = 70000;
+    counts[2] = 3.5;  // whole records only
+    Dos dos;
+    RubrikTable table;
+    KeywordTable kw = loadKeywords(dos, table, d.path().string() + "/", counts, {1, 2, 3});
+    ASSERT_EQ(kw.size(), 70003);
+    EXPECT_EQ(kw.text(2), std::string(60, 'b'));
+    EXPECT_EQ(kw.text(3), std::string(60, '\0'));
+    EXPECT_EQ(kw.text(70002).substr(0, 6), "Wort 2");
+    EXPECT_EQ(kw.recordOf(70000), (std::pair<int, int64_t>{1, 70000}));
+    EXPECT_EQ(kw.recordOf(70003), (std::pair<int, int64_t>{2, 3}));
 }
