@@ -13,7 +13,6 @@ namespace {
 
 constexpr size_t StichwortBytes = KeywordTable::StichwortBytes;
 constexpr int64_t ReadRecords = 1 << 16;  // records per read of an S file
-constexpr int AllRubrikenList = thema::KeywordList;
 
 }  // namespace
 
@@ -58,7 +57,7 @@ void runKeywordList(App& app) {
     RunState& s = app.state;
     const int scope = s.workRubrik;
     std::vector<int> rubriken;
-    if (scope == AllRubrikenList) {
+    if (scope == thema::KeywordList) {
         for (int r = thema::FirstRubrik; r <= thema::LastRubrik; ++r) rubriken.push_back(r);
     } else {
         rubriken.push_back(scope);
@@ -86,9 +85,9 @@ void runKeywordList(App& app) {
     }  // the table is freed before a word search starts
     if (end != ListEnd::NewSearch) return;
     s.searchMode = search_mode::WordSearch;
-    if (scope == AllRubrikenList) {
+    if (scope == thema::KeywordList) {
         // The list of all Rubriken searches all Rubriken: the search's own scope and caption.
-        s.workRubrik = AllRubrikenSearch;
+        s.workRubrik = thema::Search;
         s.currentThema = thema::Search;
         drawThemaCaption(app);
     }

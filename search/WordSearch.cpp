@@ -31,7 +31,7 @@ bool search(App& app, int scope, HitTable& hits) {
     SearchTerms terms = prepareTerms(s.inputText);
     app.kit.GtMouseHide();
     std::vector<int> rubriken;
-    if (scope == AllRubrikenSearch) {
+    if (scope == thema::Search) {
         for (int r = thema::FirstRubrik; r <= thema::LastRubrik; ++r) rubriken.push_back(r);
     } else {
         rubriken.push_back(scope);
@@ -79,7 +79,7 @@ ListContent hitListContent(const HitTable& hits, bool allRubriken) {
 void runWordSearch(App& app) {
     RunState& s = app.state;
     const int scope = s.workRubrik;
-    const bool allRubriken = scope == AllRubrikenSearch;
+    const bool allRubriken = scope == thema::Search;
     for (;;) {
         HitTable hits;
         if (s.searchMode == search_mode::Memo) {

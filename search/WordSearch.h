@@ -7,6 +7,3 @@
 class App;
 
 void runWordSearch(App& app);
-
-// workRubrik of the search over all Rubriken (also the scope of its memo file O.tmp).
-constexpr int AllRubrikenSearch = 15;
