@@ -48,8 +48,15 @@ void fill(App& app, const Rect& r) {
     app.kit.fillBox(r.x1, r.y1, r.x2, r.y2, 7);
 }
 
+// A value right of its label. A path longer than its line is shown as its first 3 characters,
+// "....." and its end, as the file box shows a long path.
 void value(App& app, int y, const std::string& text) {
-    app.kit.GtText(y, kValueX, 0, 3, 8, text);
+    constexpr size_t kValueChars = (530 - kValueX) / 8;
+    std::string shown =
+        text.size() <= kValueChars
+            ? text
+            : text.substr(0, 3) + "....." + text.substr(text.size() - (kValueChars - 8));
+    app.kit.GtText(y, kValueX, 0, 3, 8, shown);
 }
 
 void copyBack(App& app) {

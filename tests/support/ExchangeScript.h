@@ -78,3 +78,9 @@ inline std::string importEnded(long count) {
     return "text 272 210 1 \"         " + (count < 0 ? "" : std::string(" ")) +
            std::to_string(count) + "\"";
 }
+
+// A path as the import and export dialogs show it right of a label: one longer than the line
+// keeps its first 3 characters and its last 32, with "....." between.
+inline std::string shownValue(const std::string& path) {
+    return path.size() <= 40 ? path : path.substr(0, 3) + "....." + path.substr(path.size() - 32);
+}

@@ -69,7 +69,7 @@ TEST(FileSelectBox, DirectoriesAndDrivesForAPath) {
         SCOPED_TRACE(c.name);
         auto r = play(d, toImportDialog(kWithFileBox) + "key z\n" + c.clicks + "key Esc\n");
         ASSERT_EQ(r.exitCode, 0);
-        EXPECT_EQ(shownTarget(r), c.target);
+        EXPECT_EQ(shownTarget(r), shownValue(c.target));
     }
 }
 
@@ -94,13 +94,14 @@ TEST(FileSelectBox, FileNamesForAnImport) {
         auto r = play(d, toImportDialog(kWithFileBox) + "key i\nkey Right\nkey Enter\nkey Enter\n" +
                              c.clicks + "key Esc\n");
         ASSERT_EQ(r.exitCode, 0);
-        EXPECT_NE(r.trace.find("text 91 210 0 \"" + c.source + "\""), std::string::npos);
+        EXPECT_NE(r.trace.find("text 91 210 0 \"" + shownValue(c.source) + "\""),
+                  std::string::npos);
         EXPECT_NE(r.trace.find("text 250 300 4 \"LOAD\""), std::string::npos);
     }
     // OK without a name: the path alone, and the import asks for a file name.
     auto r = play(d, toImportDialog(kWithFileBox) + "key i\nkey Right\nkey Enter\nkey Enter\n" +
                          kOk + "key Enter\nkey Esc\n");
-    EXPECT_NE(r.trace.find("text 91 210 0 \"" + dir + "\""), std::string::npos);
+    EXPECT_NE(r.trace.find("text 91 210 0 \"" + shownValue(dir) + "\""), std::string::npos);
     EXPECT_NE(r.trace.find("\"    Für den ASCII-Import\""), std::string::npos);
 }
 
@@ -134,6 +135,6 @@ TEST(FileSelectBox, PutsTheWorkingDirectoryBack) {
     auto r = play(d, toImportDialog(kWithFileBox) + "key z\n" + clickDir(1) + kOk + "key z\n" +
                          kOk + "key Esc\n");
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(shownTarget(r), d.path().string() + "/");
+    EXPECT_EQ(shownTarget(r), shownValue(d.path().string() + "/"));
     EXPECT_EQ(countOf(r.trace, "text 110 280 0 \" 2\""), 2);  // the data directory, twice
 }
