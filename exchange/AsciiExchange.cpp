@@ -12,6 +12,9 @@ namespace {
 constexpr char kEndOfFile = 26;
 constexpr size_t kBlock = 1 << 20;
 constexpr const char* kCrLf = "\r\n";
+// A line is kept up to this length (a field takes at most 78 characters); the rest of a longer
+// one is skipped, so a file without line ends cannot fill the memory.
+constexpr size_t kLongestLine = 4096;
 
 // A field as the exchange file carries it: bytes that would end the file or a line are blanks.
 void appendField(std::string& out, std::string_view field) {
@@ -149,7 +152,7 @@ bool AsciiLineReader::line(std::string& out) {
         size_t left = block_.size() - pos_;
         size_t n = 0;
         while (n < left && start[n] != '\r' && start[n] != '\n' && start[n] != kEndOfFile) ++n;
-        out.append(start, n);
+        out.append(start, std::min(n, kLongestLine - std::min(out.size(), kLongestLine)));
         pos_ += n;
         if (n == left) continue;
         char end = block_[pos_];

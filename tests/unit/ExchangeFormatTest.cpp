@@ -92,6 +92,9 @@ TEST(AsciiExchange, LineEnds) {
                      5),
          {"a"}},
         {"an empty file", "", {}},
+        {"a line longer than any field is kept up to 4096 characters",
+         std::string(5000000, 'x') + "\r\nb",
+         {std::string(4096, 'x'), "b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

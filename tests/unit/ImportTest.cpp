@@ -236,3 +236,40 @@ TEST(Import, FaultInTheMiddleKeepsTheFilesInStep) {
         EXPECT_EQ(fieldRow(r, "end", 4), padded("Q", 60));
     }
 }
+
+// The counts of the main screen follow an import into the data directory however its path was
+// written (a link to it, "./" in it); an import elsewhere leaves them.
+TEST(Import, MainScreenCountsFollowAnImportIntoTheDataDirectory) {
+    struct Case {
+        const char* name;
+        bool viaLink;
+        std::string suffix;
+    } cases[] = {
+        {"the data directory", false, ""},
+        {"with ./ in it", false, "/./"},
+        {"a link to it", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir d, other;
+        d.write("in.txt", fixture("good/lf-line-ends.txt"));
+        std::string target = d.path().string() + c.suffix;
+        if (c.viaLink) {
+            fs::create_directory_symlink(d.path(), other.path() / "link");
+            target = (other.path() / "link").string();
+        }
+        auto r = play(d, toImportDialog() + "key z\ntype " + target +
+                             "\nkey Enter\nkey i\nkey Right\nkey Enter\nkey Enter\ntype " +
+                             path(d, "in.txt") + "\nkey Enter\nkey Enter\nkey Esc\n");
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(recordsIn(d.path(), 1), 1);
+        EXPECT_NE(r.trace.find("Gesamtdatensätze: 2\""), std::string::npos);
+    }
+    DataDir d, elsewhere;
+    d.write("in.txt", fixture("good/lf-line-ends.txt"));
+    auto r = play(d, toImportDialog() + "key z\ntype " + elsewhere.path().string() +
+                         "\nkey Enter\nkey i\nkey Right\nkey Enter\nkey Enter\ntype " +
+                         path(d, "in.txt") + "\nkey Enter\nkey Enter\nkey Esc\n");
+    EXPECT_EQ(recordsIn(elsewhere.path(), 1), 1);
+    EXPECT_EQ(r.trace.find("Gesamtdatensätze: 2\""), std::string::npos);
+}
