@@ -2,22 +2,9 @@
 
 #include <new>
 
-#include "app/Dialogs.h"
+#include "app/EndProgram.h"
 #include "app/ErrorHandler.h"
-#include "app/ProgramFiles.h"
 #include "app/Screens.h"
-#include "platform/TextFormat.h"
-
-void endProgram(App& app) {
-    RunState& s = app.state;
-    app.kit.GtMouseHide();
-    s.logEnd = logTime(app);
-    std::string path = app.store.dataDir + kLogFile;
-    app.dos.writeFileReplacing(
-        path, quotedLine(s.logDate) + quotedLine(s.logStart) + quotedLine(s.logEnd));
-    app.dos.setHidden(path);
-    app.store.closeAll();
-}
 
 void App::run() {
     Next next = Next::MainScreen;

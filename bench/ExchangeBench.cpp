@@ -18,7 +18,7 @@
 #include "app/App.h"
 #include "exchange/AsciiExchange.h"
 #include "platform/Cp437.h"
-#include "platform/Printer.h"
+#include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "store/AktenzeichenIndex.h"
 #include "store/RubrikTable.h"

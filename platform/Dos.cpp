@@ -405,6 +405,15 @@ void Dos::writeFileReplacing(const std::string& path, const std::string& content
         ::unlink(tmp.c_str());
         fail(err, p);
     }
+    // The new name lives in the directory: flush it too, so that a power cut cannot bring the
+    // old file back after the program has reported the write done.
+    auto slash = p.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
 }
 
 void Dos::removeFile(const std::string& path) {
@@ -486,7 +495,20 @@ int64_t Dos::diskFreeKB(char letter) {
     if (l != 'C') return 0;
     struct statvfs vfs;
     if (::statvfs(".", &vfs) != 0) return 0;
-    return static_cast<int64_t>(vfs.f_bavail) * vfs.f_frsize / 1024;
+    return kilobytes(vfs.f_bavail, vfs.f_frsize);
+}
+
+int64_t Dos::freeSpaceKB(const std::string& dir) {
+    std::string p = os(dir.empty() ? std::string(".") : dir);
+    struct statvfs vfs;
+    if (::statvfs(p.c_str(), &vfs) != 0) fail(errno == ENOENT ? ENOTDIR : errno, p);
+    return kilobytes(vfs.f_bavail, vfs.f_frsize);
+}
+
+int64_t Dos::kilobytes(uint64_t blocks, uint64_t blockSize) {
+    unsigned __int128 kb = static_cast<unsigned __int128>(blocks) * blockSize / 1024;
+    constexpr auto most = static_cast<unsigned __int128>(INT64_MAX);
+    return static_cast<int64_t>(kb > most ? most : kb);
 }
 
 int64_t Dos::freeMemoryBytes() {

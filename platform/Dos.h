@@ -1,5 +1,5 @@
 #pragma once
-// The DOS services of the old system, on Linux: files by path, directories, drives, the clock,
+// The DOS services JUDEX works with, on Linux: files by path, directories, drives, the clock,
 // free disk space and memory, the hidden attribute. Paths are CP437 strings with "/" as
 // separator. Every failure throws DosError with the DOS error number.
 
@@ -119,6 +119,12 @@ class Dos {
     void changeDrive(char letter);
     // Free space in KB of the drive's file system (the working directory's for C:).
     int64_t diskFreeKB(char letter);
+    // Free space in KB (1024 bytes) of the file system that holds `dir`: the blocks available
+    // to the user, as df shows them under "Available", rounded down.
+    int64_t freeSpaceKB(const std::string& dir);
+    // `blocks` of `blockSize` bytes in whole KB, exact in 64 bits (saturating far beyond any
+    // disk).
+    static int64_t kilobytes(uint64_t blocks, uint64_t blockSize);
     // Memory available to the program, in bytes.
     int64_t freeMemoryBytes();
     // Marks the file hidden where the file system can keep DOS attributes; failures are ignored.

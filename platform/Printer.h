@@ -15,18 +15,3 @@ class Printer {
     // Drops a sheet that was abandoned by an error.
     virtual void abandonSheet() {}
 };
-
-// Appends every byte to a file (the harness's --printer FILE).
-class FilePrinter : public Printer {
-  public:
-    explicit FilePrinter(std::string path) : path_(std::move(path)) {}
-    ~FilePrinter() override;
-    void beginSheet() override;
-    void printLine(const std::string& line) override;
-    void endSheet() override;
-    void abandonSheet() override;
-
-  private:
-    std::string path_;
-    int fd_ = -1;
-};

@@ -84,7 +84,7 @@ void RecordStore::appendNewDatensatz(int r) {
                     files[i]->sync();
                 }
             } catch (const DosError&) {
-                // The original error is the one the user must see.
+                // The first error is the one the user must see.
             }
         }
         closeRubrik(current);
@@ -118,7 +118,7 @@ void RecordStore::overwriteDatensatz(double n) {
                 if (files[i]->sizeBytes() > sizes[i]) files[i]->truncate(sizes[i]);
                 files[i]->sync();
             } catch (const DosError&) {
-                // The original error is the one the user must see.
+                // The first error is the one the user must see.
             }
         }
         azIndex.forget(current.rubrik);

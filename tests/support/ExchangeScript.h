@@ -42,8 +42,9 @@ inline std::string exportChoices(int mode, bool ascii, const std::string& path) 
 }
 
 inline std::string fixture(const std::string& name) {
-    std::ifstream in(std::filesystem::path(JUDEX_FIXTURES_DIR) / "exchange" / name,
-                     std::ios::binary);
+    std::ifstream in(
+        std::filesystem::path(JUDEX_SOURCE_DIR) / "tests" / "fixtures" / "exchange" / name,
+        std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

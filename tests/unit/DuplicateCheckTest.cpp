@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/DuplicateCheck.h"
+#include "tests/support/Buttons.h"
 #include "tests/support/EntryScript.h"
 #include "tests/support/ExchangeScript.h"
 
@@ -57,9 +58,16 @@ TEST(DuplicateCheck, AnswersOfTheDialogs) {
         {"Zeigen, then CANCEL stops", "key Z\nkey Esc\n", 1, true, true},
         {"other keys are ignored", "key x\nkey Enter\nkey Space\nkey Space\n", 2, false, false},
         {"mouse: Zeigen and OK, a click beside, OK",
-         "click 395 180\nclick 592 249\nclick 100 100\nclick 320 180\n", 2, true, false},
-        {"mouse: Cancel", "click 245 180\n", 1, false, true},
-        {"mouse: Zeigen, CANCEL", "click 395 180\nclick 507 249\n", 1, true, true},
+         clickButton(duplicateHitButtons(), duplicate_dialog::Show) +
+             clickButton(storedRecordButtons(), duplicate_dialog::Ok) + "click 100 100\n" +
+             clickButton(duplicateHitButtons(), duplicate_dialog::Ok),
+         2, true, false},
+        {"mouse: Cancel", clickButton(duplicateHitButtons(), duplicate_dialog::Cancel), 1, false,
+         true},
+        {"mouse: Zeigen, CANCEL",
+         clickButton(duplicateHitButtons(), duplicate_dialog::Show) +
+             clickButton(storedRecordButtons(), duplicate_dialog::Show),
+         1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,7 @@
 #include "app/App.h"
 #include "app/ErrorHandler.h"
 #include "platform/Cp437.h"
-#include "platform/Printer.h"
+#include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/support/ViewerTestSupport.h"
 
@@ -100,7 +100,7 @@ TEST(ErrorHandler, ReadErrorWhilePagingResumesWhereTheContextSays) {
         } else {
             // The main screen, whose menu takes the keys that follow.
             EXPECT_EQ(r.cellRow("resumed", 4).find("Aktenzeichen:"), std::string::npos);
-            EXPECT_EQ(count(r.trace, "\"Thema: Verkehrsrecht\""), 1u);
+            EXPECT_EQ(countOf(r.trace, "\"Thema: Verkehrsrecht\""), 1);
             EXPECT_EQ(shownAktenzeichen(r, "paged"), "");
         }
     }

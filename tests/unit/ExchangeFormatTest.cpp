@@ -154,7 +154,7 @@ TEST(AsciiExchange, Fixtures) {
         {"malformed/empty-line-after-end.txt", {6, 0}},
         {"malformed/ends-inside-record.txt", {7}, true},
     };
-    const fs::path dir = fs::path(JUDEX_FIXTURES_DIR) / "exchange";
+    const fs::path dir = fs::path(JUDEX_SOURCE_DIR) / "tests" / "fixtures" / "exchange";
     size_t seen = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
