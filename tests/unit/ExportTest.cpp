@@ -167,6 +167,19 @@ TEST(Export, DialogChoices) {
               std::string::npos);
 }
 
+// An ASCII path without any "/" cannot be split: the general error, the window closes and the
+// viewer goes on with its record.
+TEST(Export, AsciiPathWithoutDirectory) {
+    DataDir d;
+    d.addRecords(1, numbered(2));
+    auto r = play(d, toExportDialog() + exportChoices(1, true, "out.txt") +
+                         "key Enter\nkey Right\ncells after\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.trace.find("FEHLER !!! Nr.: 5\""), std::string::npos);
+    EXPECT_EQ(shownAz(r, "after"), "AZ 2");
+    EXPECT_FALSE(fs::exists(d.path() / "out.txt"));
+}
+
 TEST(Export, GesamtdatenlaengePastSixteenBits) {
     DataDir d, target;
     d.addRecords(1, numbered(30));
