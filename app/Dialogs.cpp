@@ -107,8 +107,6 @@ void drawBar(App& app, int row, int c1, int c2, int c3, int c4, const std::strin
     Kit& k = app.kit;
     k.GtMouseHide();
     int y = Kit::GtRowToY(row);
-    // The saved area reaches to x 590, where the bar's frame ends: a narrower one would leave the
-    // frame's right edge on the screen when the bar goes.
     k.GtSaveArea(50, y, 590, y + 47);
     k.GtFillBox(50, y + 5, 585, y + 47);
     k.fillBox(55, y, 590, y + 42, c1);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "platform/Cp437.h"
@@ -149,6 +151,23 @@ void RecordFile::openReadOnly(const std::string& path, int recordLength) {
     fd_ = fd;
 }
 
+bool RecordFile::openIfExists(const std::string& path, int recordLength) {
+    close();
+    path_ = os(path);
+    recordLength_ = recordLength;
+    inject(FaultOp::Open, path_);
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return false;
+    if (fd < 0) fail(errno, path_);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fail(EISDIR, path_);
+    }
+    fd_ = fd;
+    return true;
+}
+
 void RecordFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -184,23 +203,6 @@ std::string RecordFile::read(int64_t n) const {
     return buf;
 }
 
-void RecordFile::readBlock(int64_t offset, char* into, size_t length) const {
-    if (fd_ < 0) throw DosError(52, "file not open");
-    if (offset < 0) throw DosError(63, "bad record number");
-    inject(FaultOp::Read, path_);
-    size_t done = 0;
-    while (done < length) {
-        ssize_t got = ::pread(fd_, into + done, length - done, offset + done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail(errno, path_);
-        }
-        if (got == 0) break;
-        done += got;
-    }
-    std::fill(into + done, into + length, '\0');
-}
-
 void RecordFile::write(int64_t n, const std::string& data) {
     if (fd_ < 0) throw DosError(52, "file not open");
     if (n < 1) throw DosError(63, "bad record number");
@@ -217,6 +219,76 @@ void RecordFile::write(int64_t n, const std::string& data) {
         }
         done += put;
     }
+}
+
+size_t RecordFile::readAt(int64_t offset, char* buffer, size_t length) const {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    inject(FaultOp::Read, path_);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t got = ::pread(fd_, buffer + done, length - done, offset + done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, path_);
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+void RecordFile::writeAt(int64_t offset, const char* data, size_t length) {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    inject(FaultOp::Write, path_);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t put = ::pwrite(fd_, data + done, length - done, offset + done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(errno == EBADF ? EACCES : errno, path_);
+        }
+        done += put;
+    }
+}
+
+FileView::~FileView() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+}
+
+FileView::FileView(FileView&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+}
+
+FileView& FileView::operator=(FileView&& other) noexcept {
+    if (this != &other) {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+FileView RecordFile::view() const {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    inject(FaultOp::Read, path_);
+    FileView v;
+    int64_t size = sizeBytes();
+    if (size <= 0) return v;
+    void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (p == MAP_FAILED) fail(errno, path_);
+    ::madvise(p, static_cast<size_t>(size), MADV_WILLNEED);
+    v.data_ = static_cast<const char*>(p);
+    v.size_ = static_cast<size_t>(size);
+    return v;
+}
+
+FileStamp RecordFile::stamp() const {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) fail(errno, path_);
+    return {st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 void RecordFile::truncate(int64_t bytes) {
@@ -428,6 +500,12 @@ int64_t Dos::fileSize(const std::string& path) {
     struct stat st;
     if (::stat(p.c_str(), &st) != 0) fail(errno, p);
     return st.st_size;
+}
+
+bool Dos::sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (::stat(os(a).c_str(), &sa) != 0 || ::stat(os(b).c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::vector<DirEntry> Dos::listDirectory(const std::string& dir) {

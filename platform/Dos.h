@@ -8,6 +8,33 @@
 #include <string>
 #include <vector>
 
+// What identifies a file's state: its size, its last change and which file it is. Two stamps
+// that are equal mean the file was not written in between (as far as the file system tells).
+struct FileStamp {
+    int64_t size = -1;  // -1: no such file
+    int64_t mtimeNs = 0;
+    uint64_t device = 0, inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// A read-only view of a whole file in memory, mapped rather than copied.
+class FileView {
+  public:
+    FileView() = default;
+    ~FileView();
+    FileView(FileView&& other) noexcept;
+    FileView& operator=(FileView&& other) noexcept;
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+    const char* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    friend class RecordFile;
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 // A file open for random access by record (the record files) or as raw bytes.
 class RecordFile {
   public:
@@ -23,6 +50,9 @@ class RecordFile {
     void open(const std::string& path, int recordLength);
     // Opens an existing file for reading only.
     void openReadOnly(const std::string& path, int recordLength);
+    // Opens for reading only if the file exists: false when there is no such file (nothing is
+    // created); any other failure throws.
+    bool openIfExists(const std::string& path, int recordLength);
     bool isOpen() const { return fd_ >= 0; }
     void close();
     int64_t sizeBytes() const;
@@ -30,11 +60,17 @@ class RecordFile {
     double recordCount() const;
     // Record n (from 1); the part beyond the end of the file reads as bytes 0.
     std::string read(int64_t n) const;
-    // `length` bytes from byte `offset` into `into`, in one counted read; the part beyond the end
-    // of the file reads as bytes 0. Safe to call from several threads on one open file.
-    void readBlock(int64_t offset, char* into, size_t length) const;
     // Writes record n (from 1), the data padded with blanks or cut to the record length.
     void write(int64_t n, const std::string& data);
+    // Reads up to `length` bytes from byte `offset` into `buffer`; returns how many there were
+    // (fewer only at the end of the file). One read of the fault seam, however large.
+    size_t readAt(int64_t offset, char* buffer, size_t length) const;
+    // Writes the bytes at byte `offset`. One write of the fault seam, however large; a write
+    // that fails part-way may leave some of the bytes in the file (the size tells how many).
+    void writeAt(int64_t offset, const char* data, size_t length);
+    FileStamp stamp() const;
+    // The whole file as it is now, for reading; one read of the fault seam.
+    FileView view() const;
     // Puts the file back to `bytes` long (undoing a failed append).
     void truncate(int64_t bytes);
     // Makes what was written durable on the disk; for a file this open created, its directory
@@ -95,6 +131,8 @@ class Dos {
     void writeFileReplacing(const std::string& path, const std::string& content);
     void removeFile(const std::string& path);
     int64_t fileSize(const std::string& path);
+    // True when both paths name the same existing file or directory (links and "./" resolved).
+    bool sameFile(const std::string& a, const std::string& b);
     std::vector<DirEntry> listDirectory(const std::string& dir);
 
     // The working directory, ending in "/". Characters without a CP437 form show as 0xFE;

@@ -45,8 +45,9 @@ KeywordTable loadKeywords(Dos& dos, const RubrikTable& table, const std::string&
         for (int64_t first = 0; first < p.records; first += ReadRecords) {
             int64_t n = std::min(ReadRecords, p.records - first);
             size_t bytes = static_cast<size_t>(n) * StichwortBytes;
-            s.readBlock(first * static_cast<int64_t>(StichwortBytes), kw.stichworte.data() + at,
-                        bytes);
+            char* into = kw.stichworte.data() + at;
+            size_t got = s.readAt(first * static_cast<int64_t>(StichwortBytes), into, bytes);
+            std::fill(into + got, into + bytes, '\0');  // beyond the file's end: bytes 0
             at += bytes;
         }
     }

@@ -51,8 +51,11 @@ struct Buffers {
 
 void readPart(const RecordFile& f, int64_t first, int64_t count, size_t recordBytes,
               std::vector<unsigned char>& into) {
-    f.readBlock(first * static_cast<int64_t>(recordBytes), reinterpret_cast<char*>(into.data()),
-                static_cast<size_t>(count) * recordBytes);
+    // One read for the whole part; what lies beyond the file's end reads as bytes 0.
+    char* at = reinterpret_cast<char*>(into.data());
+    size_t length = static_cast<size_t>(count) * recordBytes;
+    size_t got = f.readAt(first * static_cast<int64_t>(recordBytes), at, length);
+    std::fill(at + got, at + length, '\0');
 }
 
 // Whether the term occurs in one of the three short fields of record i of the block.

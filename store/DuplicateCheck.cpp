@@ -47,7 +47,7 @@ Answer showStoredRecord(App& app, const Datensatz& d, int rubrik, int64_t recNo)
 }
 
 // One hit: the small dialog, and on "Zeigen" the stored record.
-Answer reportHit(App& app, RubrikFileSet& set, int rubrik, int64_t recNo) {
+Answer reportHit(App& app, int rubrik, int64_t recNo) {
     Kit& k = app.kit;
     k.beep();
     int level = k.savedAreaCount();
@@ -70,11 +70,7 @@ Answer reportHit(App& app, RubrikFileSet& set, int rubrik, int64_t recNo) {
         closeWindow(app, kCancel, kOk, level);
         return choice == kOk ? Answer::Continue : Answer::Cancel;
     }
-    Datensatz stored;
-    stored.aktenzeichen = set.a.read(recNo);
-    stored.gericht = set.g.read(recNo);
-    stored.stichwort = set.s.read(recNo);
-    stored.setTextRecord(set.t.read(recNo));
+    Datensatz stored = readStoredRecord(app, rubrik, recNo);
     closeWindow(app, kCancel, kOk, level);
     return showStoredRecord(app, stored, rubrik, recNo);
 }
@@ -99,14 +95,42 @@ std::span<const ButtonSpec> storedRecordButtons() {
 }
 
 std::string compareKey(const std::string& aktenzeichen) {
-    std::string key = withoutBlanks(aktenzeichen);
-    for (char& c : key) c = static_cast<char>(cp437::upperCase(static_cast<unsigned char>(c)));
+    std::string key(aktenzeichen.size(), '\0');
+    key.resize(compareKeyInto(aktenzeichen.data(), aktenzeichen.size(), key.data()));
     return key;
+}
+
+Datensatz readStoredRecord(App& app, int rubrik, int64_t recNo) {
+    // Read-only: looking at a stored record creates and changes nothing. A missing file reads
+    // as bytes 0, like the part of a record beyond the end of its file.
+    const RecordStore& store = app.store;
+    std::string fields[4];
+    const char letters[] = {'A', 'G', 'S', 'T'};
+    for (int f = 0; f < 4; ++f) {
+        int length = letters[f] == 'T' ? Datensatz::TextLength : Datensatz::FieldWidth;
+        RecordFile file;
+        fields[f] =
+            file.openIfExists(store.table.fileName(store.dataDir, rubrik, letters[f]), length)
+                ? file.read(recNo)
+                : std::string(length, '\0');
+    }
+    Datensatz d;
+    d.aktenzeichen = fields[0];
+    d.gericht = fields[1];
+    d.stichwort = fields[2];
+    d.setTextRecord(fields[3]);
+    return d;
+}
+
+std::vector<AktenzeichenIndex::Hit> storedDuplicates(App& app, const std::string& key) {
+    RecordStore& store = app.store;
+    store.azIndex.bind(store.dataDir);
+    store.azIndex.refresh(store.table);
+    return store.azIndex.find(store.table, key);
 }
 
 void checkAktenzeichen(App& app) {
     Kit& k = app.kit;
-    RecordStore& store = app.store;
     std::string typed;
     for (int col = form::FieldFirstCol; col <= form::FieldLastCol; ++col)
         typed.push_back(static_cast<char>(k.readCell(form::AktenzeichenRow, col)));
@@ -115,23 +139,14 @@ void checkAktenzeichen(App& app) {
         clearStatusArea(app);
         k.printCells(23, 20, "Prüfe vorhandenes Aktenzeichen"_cp, 0, 7);
         k.printCells(24, 20, typed, 0, 7);
-        std::string key = compareKey(typed);
-        bool cancelled = false;
-        for (int r = 1; r <= RubrikTable::Rubriken && !cancelled; ++r) {
-            if (app.dos.testReadable(store.table.fileName(store.dataDir, r, 'A')) != 0) continue;
-            store.openRubrikAt(store.dataDir, r);
-            int64_t count = RecordStore::roundRecNo(store.second.a.recordCount());
-            for (int64_t n = 1; n <= count && !cancelled; ++n) {
-                if (compareKey(store.second.a.read(n)) != key) continue;
-                if (reportHit(app, store.second, r, n) == Answer::Cancel) {
-                    app.state.dupCancelled = duplicate::Cancelled;
-                    cancelled = true;
-                }
+        // Every hit in Rubrik order, then record order, until the user cancels.
+        for (const AktenzeichenIndex::Hit& hit : storedDuplicates(app, compareKey(typed))) {
+            if (reportHit(app, hit.rubrik, hit.recNo) == Answer::Cancel) {
+                app.state.dupCancelled = duplicate::Cancelled;
+                break;
             }
-            store.closeRubrik(store.second);
         }
     }
-    store.closeRubrik(store.second);
     clearStatusArea(app);
 }
 

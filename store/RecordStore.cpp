@@ -88,8 +88,12 @@ void RecordStore::appendNewDatensatz(int r) {
             }
         }
         closeRubrik(current);
+        azIndex.forget(r);
         throw;
     }
+    if (azIndex.dir() == dataDir)
+        azIndex.noteWritten(r, roundRecNo(currentCount + 1), currentDatensatz.aktenzeichen,
+                            current.a.stamp());
     currentCount = current.t.recordCount();
     closeRubrik(current);
     rubrikCount[r] += 1;
@@ -117,6 +121,9 @@ void RecordStore::overwriteDatensatz(double n) {
                 // The first error is the one the user must see.
             }
         }
+        azIndex.forget(current.rubrik);
         throw;
     }
+    if (azIndex.dir() == dataDir)
+        azIndex.noteWritten(current.rubrik, rec, currentDatensatz.aktenzeichen, current.a.stamp());
 }

@@ -5,6 +5,7 @@
 #include "store/DuplicateCheck.h"
 #include "tests/support/Buttons.h"
 #include "tests/support/EntryScript.h"
+#include "tests/support/ExchangeScript.h"
 
 TEST(DuplicateCheck, CompareKeyDropsBlanksAndUpperCases) {
     struct Case {
@@ -121,4 +122,48 @@ TEST(DuplicateCheck, WhenItRuns) {
         EXPECT_EQ(countOf(r.trace, "Prüfe vorhandenes Aktenzeichen"), c.checks);
         EXPECT_EQ(countOf(r.trace, kDialog), c.dialogs);
     }
+}
+
+// A Rubrik whose A file cannot be read is an error, not a Rubrik without records; a missing one
+// is. The check opens nothing for writing and creates no file.
+TEST(DuplicateCheck, ReadsOnlyAndReportsUnreadableFiles) {
+    DataDir d;
+    addFixture(d);
+    auto r = play(d, toNewData() + "fault open EIO every JXKABA\n" + kTypeDuplicate +
+                         "key Enter\ntype X\ncells end\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.trace.find("FEHLER !!! Nr.: 57"), std::string::npos);
+    EXPECT_EQ(countOf(r.trace, kDialog), 0);
+
+    DataDir fresh;
+    fresh.addRecords(1, {{"AZ12/95", "", "", ""}});
+    std::filesystem::remove(fresh.path() / "JXKAAS.jxd");
+    auto ok = play(fresh, toNewData() + kTypeDuplicate + "key z\nkey Space\n");
+    ASSERT_EQ(ok.exitCode, 0);
+    EXPECT_EQ(countOf(ok.trace, kDialog), 1);
+    for (const char* name : {"JXKAAS.jxd", "JXKABA.jxd", "JXKABG.jxd", "JXKAJT.jxd"})
+        EXPECT_FALSE(std::filesystem::exists(fresh.path() / name)) << name;
+}
+
+// The key index follows every record the program writes: one saved a moment ago, one imported,
+// and one changed in the viewer are found (or no longer found) at once.
+TEST(DuplicateCheck, FindsWhatTheProgramJustWrote) {
+    DataDir d;
+    d.addRecords(2, {{"ALT 1", "", "", ""}});
+    d.write("in.txt", " 3\r\nIMP 1\r\nG\r\nS\r\nEOF\r\n");
+    // The check of the first record builds the index; it is saved into Rubrik 1, then a record
+    // is imported into Rubrik 3; then both are typed again (each check answered with OK and
+    // the save abandoned).
+    std::string script = std::string(kTypedPaths) + "key n\ntype NEU 7\nkey Alt+U\nkey Enter\n" +
+                         "click 185 336\nkey i\nkey Right\nkey Enter\nkey Enter\ntype " +
+                         (d.path() / "in.txt").string() + "\nkey Enter\nkey Enter\n" +
+                         "type neu7\nkey Alt+U\nkey Space\nkey Esc\n" +
+                         "type imp1\nkey Alt+U\nkey Space\nkey Esc\n";
+    auto r = play(d, script);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(
+        r.trace.find("text 131 214 1 \"in: Verkehrsrecht\"\ntext 146 214 1 \"Datensatznr.: 1\""),
+        std::string::npos);
+    EXPECT_NE(r.trace.find("text 131 214 1 \"in: Reiserecht\"\ntext 146 214 1 \"Datensatznr.: 1\""),
+              std::string::npos);
 }

@@ -1,5 +1,4 @@
-// The block read of a record file and the replacing writer: bytes past the end, counted faults,
-// and a write that fails part-way through a large file.
+// The replacing writer: a write that fails anywhere in a large file keeps the old file.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -9,38 +8,6 @@
 #include "platform/DosError.h"
 #include "platform/Faults.h"
 #include "tests/support/Play.h"
-
-TEST(RecordFile, BlockReadFillsThePartPastTheEndWithZeros) {
-    DataDir d;
-    d.write("b.dat", "abcdef");
-    RecordFile f;
-    f.openReadOnly((d.path() / "b.dat").string(), 1);
-    struct Case {
-        int64_t offset;
-        size_t length;
-        std::string bytes;
-    } cases[] = {{0, 6, "abcdef"},
-                 {2, 6, std::string("cdef\0\0", 6)},
-                 {6, 3, std::string(3, '\0')},
-                 {100, 2, std::string(2, '\0')},
-                 {0, 0, ""}};
-    for (const Case& c : cases) {
-        std::string into(c.length, 'x');
-        f.readBlock(c.offset, into.data(), c.length);
-        EXPECT_EQ(into, c.bytes) << c.offset;
-    }
-    Faults::instance().clear();
-    Faults::instance().add({FaultOp::Read, EIO, 2, false, "b.dat"});
-    char buf[2];
-    f.readBlock(0, buf, 2);
-    try {
-        f.readBlock(0, buf, 2);
-        ADD_FAILURE() << "the second block read must fail";
-    } catch (const DosError& e) {
-        EXPECT_EQ(e.number(), 57);
-    }
-    Faults::instance().clear();
-}
 
 TEST(ReplacingWriter, AFailedWriteAnywhereKeepsTheOldFile) {
     const size_t big = ReplacingWriter::BufferBytes * 3 + 17;
