@@ -14,6 +14,19 @@ void clearCommandBar(App& app, bool counters) {
     }
 }
 
+void drawPanel(App& app, const Rect& r, int face, int shadowOffset) {
+    Kit& k = app.kit;
+    int s = shadowOffset;
+    if (s > 0) k.fillBox(r.x1 - s, r.y1 + s, r.x2 - s, r.y2 + s, 8);
+    k.fillBox(r.x1, r.y1, r.x2, r.y2, face);
+    k.drawLine(r.x1, r.y1, r.x2, r.y1, 15);
+    k.drawLine(r.x1, r.y1, r.x1, r.y2, 15);
+    k.drawLine(r.x1, r.y2, r.x2, r.y2, 0);
+    k.drawLine(r.x2, r.y1, r.x2, r.y2, 0);
+    k.drawLine(r.x1 + 1, r.y2 - 1, r.x2 - 1, r.y2 - 1, 8);
+    k.drawLine(r.x2 - 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, 8);
+}
+
 void defineButton(App& app, const ButtonSpec& b) {
     Kit& k = app.kit;
     k.GtSetColours(8, 7, 15, 0);
@@ -34,7 +47,8 @@ const ButtonSpec* findButton(std::span<const ButtonSpec> table, int number) {
 
 Poll pollOnce(App& app) {
     Poll p;
-    if (app.kit.GtMouseState(1) != 0) {
+    p.mouseButtons = app.kit.GtMouseState(1);
+    if (p.mouseButtons != 0) {
         p.mouseDown = true;
         p.button = app.kit.GtButtonAtMouse();
         return p;

@@ -30,6 +30,10 @@ constexpr Rect CounterArea{5, 2, 90, 31};        // the two counters at the top 
 // Fills the quit and command areas, and the counter area when `counters`, with colour 7.
 void clearCommandBar(App& app, bool counters = true);
 
+// A raised panel in `face` with a dark shadow `shadowOffset` pixels to the left and down. It is
+// no button, so it takes no number from anyone.
+void drawPanel(App& app, const Rect& r, int face, int shadowOffset);
+
 // One button of a screen's table.
 struct ButtonSpec {
     int number;
@@ -57,6 +61,7 @@ using KeyMap = std::function<int(const Key&)>;
 // What one pass of polling saw: a mouse button down over `button` (-1 over none), or one key.
 struct Poll {
     bool mouseDown = false;
+    int mouseButtons = 0;  // the buttons down: 1 left, 2 right, 4 middle
     int button = NoCommand;
     bool keyRead = false;
     Key key;

@@ -1,17 +1,8 @@
 #include "app/Dialogs.h"
 
 #include "app/App.h"
-
-PollResult pollInput(App& app) {
-    PollResult r;
-    if (app.kit.GtMouseState(1) != 0) {
-        r.mouseDown = true;
-        r.button = app.kit.GtButtonAtMouse();
-        return r;
-    }
-    r.key = app.kit.readKey();
-    return r;
-}
+#include "app/DialogKit.h"
+#include "app/MainScreenButtons.h"
 
 namespace {
 
@@ -32,79 +23,57 @@ void drawBoxWithLines(App& app, int x, int y, const std::string& l1, const std::
 
 void MessageBox(App& app, int x, int y, const std::string& line1, const std::string& line2,
                 const std::string& line3) {
-    Kit& k = app.kit;
     drawBoxWithLines(app, x, y, line1, line2, line3);
-    k.GtDefineButton(x + 90, y + 75, x + 150, y + 95, 15, 0);
-    k.GtCaption(1, 3, 8, "OK");
-    k.GtMouseShow();
-    for (;;) {
-        PollResult p = pollInput(app);
-        bool enter = p.key && !p.key->extended() && p.key->ch == keys::Enter;
-        if (!p.mouseDown && !enter) continue;
-        if ((p.mouseDown && p.button == 0) || enter) break;
-    }
-    FlashButton(app, 0, "OK");
-    k.GtMouseHide();
-    k.GtDisableButton(0);
-    k.GtRestoreAllAreas(0);
-    k.GtRestoreArea(0);
+    constexpr int ok = 0;
+    defineButton(app, {ok, {x + 90, y + 75, x + 150, y + 95}, 15, 1, "OK"});
+    app.kit.GtMouseShow();
+    waitForCommand(app, {ok}, [](const Key& key) {
+        return !key.extended() && key.ch == keys::Enter ? ok : NoCommand;
+    });
+    FlashButton(app, ok, "OK");
+    closeWindow(app, ok, ok);
 }
 
 void ChoiceBox(App& app, int x, int y, const std::string& line1, const std::string& line2,
                const std::string& line3) {
-    Kit& k = app.kit;
-    k.GtMouseHide();
-    app.state.dialogResult = 0;
-    static const char* captions[3] = {"ESC", "1", "2"};
-    drawBoxWithLines(app, x, y, line1, line2, line3);
-    for (int b = 0; b < 3; ++b) {
-        int bx = x + 20 + 80 * b;
-        k.GtDefineButton(bx, y + 75, bx + 60, y + 95, 0, b);
-        k.GtCaption(1, 3, 8, captions[b]);
-    }
-    highlightButton(app, 0, captions[0]);
-    k.GtMouseShow();
+    app.kit.GtMouseHide();
     int& result = app.state.dialogResult;
-    for (;;) {
-        PollResult p = pollInput(app);
-        if (p.mouseDown) {
-            if (p.button >= 0 && p.button <= 2) {
-                result = p.button;
-                break;
-            }
-            continue;  // beside the buttons: the highlighted one stays the choice
-        }
-        if (!p.key) continue;
-        if (!p.key->extended()) {
-            if (p.key->ch == keys::Enter) break;
-            if (p.key->ch == keys::Esc) {
-                result = 0;
-                break;
-            }
-            continue;
-        }
-        k.GtMouseHide();
-        redrawButton(app, result, captions[result]);
-        switch (p.key->scan) {
-            case keys::Left:
-            case keys::Up:
-                result = result == 0 ? 2 : result - 1;
-                break;
-            case keys::Right:
-            case keys::Down:
-                result = result == 2 ? 0 : result + 1;
-                break;
-            default:
-                break;
-        }
-        highlightButton(app, result, captions[result]);
-        k.GtMouseShow();
+    result = choice::Esc;
+    drawBoxWithLines(app, x, y, line1, line2, line3);
+    std::vector<ButtonSpec> buttons;
+    for (int b = choice::Esc; b <= choice::Second; ++b) {
+        int bx = x + 20 + 80 * b;
+        buttons.push_back(
+            {b, {bx, y + 75, bx + 60, y + 95}, 0, 1, b == choice::Esc ? "ESC" : std::to_string(b)});
     }
-    FlashButton(app, result, captions[result]);
-    DisableButtons(app, 0, 2);
-    k.GtMouseHide();
-    k.GtRestoreAllAreas(0);
-    k.GtRestoreArea(0);
+    for (const ButtonSpec& b : buttons) defineButton(app, b);
+    FocusRing ring(app, {choice::Esc, choice::First, choice::Second}, {"ESC", "1", "2"});
+    ring.highlight();
+    app.kit.GtMouseShow();
+    // A click beside the buttons changes nothing; Enter takes the highlighted one.
+    result =
+        waitForCommand(app, {choice::Esc, choice::First, choice::Second}, [&ring](const Key& key) {
+            if (!key.extended()) {
+                if (key.ch == keys::Enter) return ring.focus();
+                return key.ch == keys::Esc ? choice::Esc : NoCommand;
+            }
+            switch (key.scan) {
+                case keys::Left:
+                case keys::Up:
+                    ring.step(-1);
+                    break;
+                case keys::Right:
+                case keys::Down:
+                    ring.step(+1);
+                    break;
+                default:
+                    ring.step(0);  // the highlighted button drawn again
+                    break;
+            }
+            return NoCommand;
+        });
+    FlashButton(app, result, buttons[result].caption);
+    closeWindow(app, choice::Esc, choice::Second);
 }
 
 void FlashButton(App& app, int number, const std::string& caption) {
@@ -138,7 +107,7 @@ void drawBar(App& app, int row, int c1, int c2, int c3, int c4, const std::strin
     Kit& k = app.kit;
     k.GtMouseHide();
     int y = Kit::GtRowToY(row);
-    k.GtSaveArea(50, y, 585, y + 47);
+    k.GtSaveArea(50, y, 590, y + 47);
     k.GtFillBox(50, y + 5, 585, y + 47);
     k.fillBox(55, y, 590, y + 42, c1);
     k.fillBox(60, y + 13, 585, y + 30, c2);
@@ -183,7 +152,7 @@ void clearStatusArea(App& app) {
 void drawThemaCaption(App& app) {
     Kit& k = app.kit;
     k.GtMouseHide();
-    k.GtDefineButton(320, 2, 632, 16, 14, 0);
+    k.GtDefineButton(320, 2, 632, 16, 14, main_button::Title);
     k.GtCaption(13, 3, 8, "Thema: " + app.store.table.caption(app.state.currentThema));
 }
 

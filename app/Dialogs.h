@@ -3,25 +3,13 @@
 // and disabling button ranges, the input bar and its display-only twin, list scrolling, and the
 // three fixed areas of the main screen.
 
-#include <optional>
 #include <string>
-
-#include "platform/Key.h"
 
 class App;
 
-// One pass of a screen's polling: a mouse button down gives the button under the pointer
-// (-1 over none); otherwise one key, if any.
-struct PollResult {
-    bool mouseDown = false;
-    int button = -1;
-    std::optional<Key> key;
-};
-PollResult pollInput(App& app);
-
 void MessageBox(App& app, int x, int y, const std::string& line1, const std::string& line2,
                 const std::string& line3);
-// Sets dialogResult: 0 ESC, 1, 2.
+// Sets dialogResult to a choice:: value.
 void ChoiceBox(App& app, int x, int y, const std::string& line1, const std::string& line2,
                const std::string& line3);
 void FlashButton(App& app, int number, const std::string& caption);

@@ -1,39 +1,31 @@
 #include "app/App.h"
 #include "app/Dialogs.h"
+#include "app/MainScreenButtons.h"
 #include "app/Screens.h"
 #include "editor/EditField.h"
+#include "store/DuplicateCheck.h"
 #include "store/RecordForm.h"
-#include "store/SaveRecords.h"
+#include "store/SaveNewRecord.h"
 #include "viewer/RecordViewer.h"
 
 namespace {
-
-struct FieldArea {
-    int lastRow, firstRow, lastCol, firstCol, colour;
-};
-constexpr FieldArea kFields[4] = {
-    {4, 4, 75, 16, 14}, {5, 5, 75, 16, 14}, {6, 6, 75, 16, 14}, {21, 7, 79, 2, 15}};
 
 // The entry of new data: the four fields in turn, for ever, until the editor quits or a record
 // is saved (which starts again on an empty form through entry B).
 Next enterNewData(App& app) {
     RunState& s = app.state;
     for (;;) {
-        for (int f = 0; f < 4; ++f) {
-            const FieldArea& a = kFields[f];
+        for (int f = 0; f < form::FieldCount; ++f) {
+            const FieldArea& a = form::Fields[f];
             int row = a.firstRow, col = a.firstCol;
             app.kit.setTextColour(a.colour, 0);
             editField(app, a.lastRow, a.firstRow, a.lastCol, a.firstCol, row, col, a.colour);
-            if (f == 0 && s.azCheck == 1 && s.resultCode > 0) {
-                checkAktenzeichen(app);
-                if (s.dupCancelled == 97) {
-                    s.dupCancelled = 0;
-                    f = -1;  // the Aktenzeichen again
-                    continue;
-                }
+            if (duplicateCheckCancelled(app, f)) {
+                f = -1;  // the Aktenzeichen again
+                continue;
             }
-            if (s.resultCode == 0) return Next::MainScreen;
-            if (s.resultCode == 1) return saveNewDatensatz(app);
+            if (s.resultCode == result::Abort) return Next::MainScreen;
+            if (s.resultCode == result::Accept) return saveNewDatensatz(app);
         }
     }
 }
@@ -43,7 +35,7 @@ Next enterNewData(App& app) {
 Next enterRubrik(App& app, Next entry) {
     RunState& s = app.state;
     RecordStore& store = app.store;
-    if (entry == Next::EnterRubrikA) DisableButtons(app, 0, 28);
+    if (entry == Next::EnterRubrikA) DisableButtons(app, main_button::Title, main_button::Last);
     if (entry != Next::EnterRubrikC) store.currentRecNo = 1;
 
     clearRecordArea(app);
@@ -52,8 +44,9 @@ Next enterRubrik(App& app, Next entry) {
     drawThemaCaption(app);
     drawFormLabels(app);
 
-    if (s.newDataMode == 0) {
-        if (s.currentThema >= 1 && s.currentThema <= 10 && store.rubrikCount[s.currentThema] > 0) {
+    if (s.newDataMode == on_off::Off) {
+        if (s.currentThema >= thema::FirstRubrik && s.currentThema <= thema::LastRubrik &&
+            store.rubrikCount[s.currentThema] > 0) {
             s.workRubrik = s.currentThema;
             store.openRubrik(s.workRubrik);
             // The Rubrik's files are closed however the viewer ends, an error included.

@@ -9,23 +9,32 @@
 #include "search/SearchEntry.h"
 #include "setup/InfoSetup.h"
 
-namespace {
-
 namespace mb = main_button;
 
-// The command buttons under the Rubriken, in the order they are defined.
-const ButtonSpec kCommands[] = {
-    {mb::NewData, {340, 240, 520, 260}, 14, 1, "Neue Daten eingeben"},
-    {mb::Quit, {120, 240, 200, 260}, 0, 1, "QUIT"},
-    {mb::InfoSet, {220, 240, 300, 260}, 0, 1, "INFO/SET"},
-    {mb::Liste, {120, 270, 200, 285}, 0, 1, "Liste"},
-    {mb::Hilfe, {220, 270, 300, 285}, 0, 1, "Hilfe"},
-    {mb::Suchen, {340, 270, 420, 285}, 0, 1, "Suchen"},
-    {mb::Memo, {440, 270, 520, 285}, 0, 1, "Memo"},
-};
+std::span<const ButtonSpec> mainScreenCommands() {
+    // In the order they are defined.
+    static const ButtonSpec table[] = {
+        {mb::NewData, {340, 240, 520, 260}, 14, 1, "Neue Daten eingeben"},
+        {mb::Quit, {120, 240, 200, 260}, 0, 1, "QUIT"},
+        {mb::InfoSet, {220, 240, 300, 260}, 0, 1, "INFO/SET"},
+        {mb::Liste, {120, 270, 200, 285}, 0, 1, "Liste"},
+        {mb::Hilfe, {220, 270, 300, 285}, 0, 1, "Hilfe"},
+        {mb::Suchen, {340, 270, 420, 285}, 0, 1, "Suchen"},
+        {mb::Memo, {440, 270, 520, 285}, 0, 1, "Memo"},
+    };
+    return table;
+}
+
+Rect rubrikButtonPlace(int rubrik) {
+    int y = 90 + 30 * ((rubrik - 1) / 2);
+    int x = rubrik % 2 == 1 ? 120 : 340;
+    return {x, y, x + 180, y + 20};
+}
+
+namespace {
 
 const std::string& commandCaption(int number) {
-    return findButton(kCommands, number)->caption;
+    return findButton(mainScreenCommands(), number)->caption;
 }
 
 void drawMainScreen(App& app) {
@@ -44,11 +53,10 @@ void drawMainScreen(App& app) {
     k.GtDefineButton(20, 50, 619, 70, 0, mb::Title);
     k.GtCaption(13, 3, 8, "DATENBANK  GERICHTSURTEILE   V 2.0 d");
     for (int n = mb::FirstRubrik; n <= mb::LastRubrik; ++n) {
-        int y = 90 + 30 * ((n - 1) / 2);
-        int x = n % 2 == 1 ? 120 : 340;
-        k.GtDefineButton(x, y, x + 180, y + 20, 0, n);
+        Rect p = rubrikButtonPlace(n);
+        k.GtDefineButton(p.x1, p.y1, p.x2, p.y2, 0, n);
     }
-    defineButtons(app, kCommands);
+    defineButtons(app, mainScreenCommands());
     for (int n = mb::FirstRubrik; n <= mb::LastRubrik; ++n) redrawButton(app, n, table.caption(n));
     highlightButton(app, s.menuFocus, table.caption(s.menuFocus));
 

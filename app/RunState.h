@@ -53,6 +53,12 @@ namespace on_off {
 constexpr int Off = 0, On = 1;
 }  // namespace on_off
 
+// switchFocus: the button of the switch label F8 flips in the entry editor's bar.
+namespace switch_focus {
+constexpr int AzCheck = 7;    // "AZ-Kontrolle"
+constexpr int Lastword = 10;  // "Lastword"
+}  // namespace switch_focus
+
 // ioFormat: the exchange format of import and export.
 namespace io_format {
 constexpr int Ascii = 1;  // "ASCII-Text"
@@ -68,7 +74,7 @@ struct RunState {
     int useFileBox = on_off::Off;  // 1: exchange paths are chosen in the file-selection box
     int azCheck = on_off::On;      // "AZ-Kontrolle": 1 AN, 0 AUS
     int lastword = on_off::On;     // "Lastword" word carry: 1 AN, 0 AUS
-    int switchFocus = 10;          // the switch F8 flips: bar::AzCheckLabel or bar::LastwordLabel
+    int switchFocus = switch_focus::Lastword;  // a switch_focus:: value
     int ioFormat = io_format::Ascii;
     int exportMode = 1;  // 1..3
     std::string exchangeDir, exchangeFile;

@@ -11,5 +11,3 @@ Next startUp(App& app);
 Next mainScreen(App& app);
 // Entry A, B or C: show the Rubrik currentThema, or run the entry of new data.
 Next enterRubrik(App& app, Next entry);
-// The orderly end: writes the last-run log.
-void endProgram(App& app);

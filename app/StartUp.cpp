@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Dialogs.h"
+#include "app/MainScreenButtons.h"
 #include "app/ProgramFiles.h"
 #include "app/Screens.h"
 #include "app/TitlePicture.h"
@@ -10,10 +11,10 @@ Next startUp(App& app) {
     Kit& k = app.kit;
     RunState& s = app.state;
     k.GtInit();
-    s.errorContext = 0;
+    s.errorContext = context::MainScreen;
 
-    s.useFileBox = 0;
-    if (k.GtMouseReset() == -1) s.useFileBox = 1;
+    s.useFileBox = on_off::Off;
+    if (k.GtMouseReset() == -1) s.useFileBox = on_off::On;
 
     app.store.dataDir = app.dos.workingDirectory();
 
@@ -22,11 +23,11 @@ Next startUp(App& app) {
     k.setTextColour(15, 0);
 
     app.store.table.loadDefaults();
-    s.azCheck = 1;
-    s.lastword = 1;
-    s.switchFocus = 10;
+    s.azCheck = on_off::On;
+    s.lastword = on_off::On;
+    s.switchFocus = switch_focus::Lastword;
     s.exportMode = 1;
-    s.menuFocus = 1;
+    s.menuFocus = main_button::FirstRubrik;
     app.store.countRubriken();
 
     // The log values of this run are taken before the old log is read, so that a broken log
@@ -47,10 +48,10 @@ Next startUp(App& app) {
     MessageBox(app, 200, 150, "Diese Datenbank ersetzt keine", "fundierte Rechtsberatung bei",
                "dem Rechtsanwalt Ihrer Wahl !");
 
-    if (s.useFileBox == 1) {
+    if (s.useFileBox == on_off::On) {
         ChoiceBox(app, 200, 150, "Möchten Sie die Fileselectbox"_cp,
                   " nutzen  (Mausunterstützt) ?"_cp, "[1] = Ja          [2] = Nein");
-        if (s.dialogResult == 2) s.useFileBox = 0;
+        if (s.dialogResult == choice::Second) s.useFileBox = on_off::Off;
     }
 
     if (k.GtDosService(2, app.store.dataDir + kSetupFile) == 0) {

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/App.h"
-#include "platform/SystemPrinter.h"
 
 #ifdef JUDEX_HAVE_SDL
 #include "platform/sdl/SdlMain.h"
@@ -11,7 +10,7 @@
 
 int main(int argc, char** argv) {
 #ifdef JUDEX_HAVE_SDL
-    return runInWindow(argc, argv);
+    return runInWindow(argc, argv, runJudex);
 #else
     (void)argc;
     (void)argv;

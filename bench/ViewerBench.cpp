@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/App.h"
-#include "platform/Printer.h"
+#include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace fs = std::filesystem;

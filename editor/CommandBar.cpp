@@ -1,27 +1,12 @@
 #include "editor/CommandBar.h"
 
 #include "app/App.h"
+#include "app/DialogKit.h"
 #include "app/Dialogs.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 
 namespace {
-
-struct BarButton {
-    int number, x1, y1, x2, y2;
-    int style;  // caption style; 0 for the buttons captioned only by the state
-};
-
-// In the order they are defined and drawn.
-const BarButton kButtons[] = {
-    {bar::InsertIndicator, 200, 2, 305, 16, 13},  {bar::RowStatus, 5, 2, 90, 16, 0},
-    {bar::ColumnStatus, 5, 17, 90, 31, 0},        {bar::Quit, 19, 327, 108, 345, 1},
-    {bar::Accept, 131, 310, 375, 325, 1},         {bar::AzCheckOn, 518, 328, 568, 345, 0},
-    {bar::AzCheckOff, 582, 328, 632, 345, 0},     {bar::AzCheckLabel, 518, 310, 632, 325, 13},
-    {bar::LastwordOn, 390, 328, 440, 345, 0},     {bar::LastwordOff, 454, 328, 504, 345, 0},
-    {bar::LastwordLabel, 390, 310, 504, 325, 13}, {bar::Import, 131, 328, 240, 345, 1},
-    {bar::Print, 248, 328, 375, 345, 1},
-};
 
 bool isSwitchLabel(int button) {
     return button == bar::AzCheckLabel || button == bar::LastwordLabel;
@@ -61,14 +46,29 @@ std::string commandCaption(int button, bool asBuilt) {
     }
 }
 
+std::span<const ButtonSpec> commandBarButtons() {
+    // In the order they are defined and drawn; style 0 for the buttons captioned only by the
+    // state.
+    static const ButtonSpec table[] = {
+        {bar::InsertIndicator, {200, 2, 305, 16}, 0, 13, commandCaption(bar::InsertIndicator)},
+        {bar::RowStatus, {5, 2, 90, 16}, 0, 0, ""},
+        {bar::ColumnStatus, {5, 17, 90, 31}, 0, 0, ""},
+        {bar::Quit, {19, 327, 108, 345}, 0, 1, commandCaption(bar::Quit)},
+        {bar::Accept, {131, 310, 375, 325}, 0, 1, commandCaption(bar::Accept)},
+        {bar::AzCheckOn, {518, 328, 568, 345}, 0, 0, ""},
+        {bar::AzCheckOff, {582, 328, 632, 345}, 0, 0, ""},
+        {bar::AzCheckLabel, {518, 310, 632, 325}, 0, 13, commandCaption(bar::AzCheckLabel)},
+        {bar::LastwordOn, {390, 328, 440, 345}, 0, 0, ""},
+        {bar::LastwordOff, {454, 328, 504, 345}, 0, 0, ""},
+        {bar::LastwordLabel, {390, 310, 504, 325}, 0, 13, commandCaption(bar::LastwordLabel)},
+        {bar::Import, {131, 328, 240, 345}, 0, 1, commandCaption(bar::Import)},
+        {bar::Print, {248, 328, 375, 345}, 0, 1, commandCaption(bar::Print, true)},
+    };
+    return table;
+}
+
 void buildCommandBar(App& app, int selectedAction) {
-    Kit& k = app.kit;
-    k.GtMouseHide();
-    k.GtSetColours(8, 7, 15, 0);
-    for (const BarButton& b : kButtons) {
-        k.GtDefineButton(b.x1, b.y1, b.x2, b.y2, 0, b.number);
-        if (b.style != 0) k.GtCaption(b.style, 3, 8, commandCaption(b.number, true));
-    }
+    defineButtons(app, commandBarButtons());
     redrawBarState(app, selectedAction);
 }
 
@@ -108,12 +108,8 @@ void showCursorPosition(App& app, int row, int col) {
 }
 
 void removeCommandBar(App& app) {
-    Kit& k = app.kit;
-    DisableButtons(app, 0, 12);
-    k.GtMouseHide();
-    k.fillBox(19, 327, 108, 345, 7);
-    k.fillBox(131, 310, 632, 345, 7);
-    k.fillBox(5, 2, 90, 31, 7);
+    DisableButtons(app, bar::FirstButton, bar::LastButton);
+    clearCommandBar(app);
 }
 
 void clearInsertIndicator(App& app) {

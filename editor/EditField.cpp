@@ -1,6 +1,7 @@
 #include "editor/EditField.h"
 
 #include "app/App.h"
+#include "app/DialogKit.h"
 #include "app/Dialogs.h"
 #include "app/ErrorHandler.h"
 #include "editor/CommandBar.h"
@@ -45,11 +46,12 @@ void EntryEditor::run() {
     for (;;) {
         try {
             k.GtMouseShow();
+            Poll p = pollOnce(app_);
             Step step = Step::Stay;
-            if (k.GtMouseState(1) == 1) step = onClick(k.GtButtonAtMouse());
-            if (step == Step::Stay) {
-                if (auto key = k.readKey()) step = onKey(*key);
-            }
+            if (p.mouseDown && p.mouseButtons == 1)
+                step = onClick(p.button);
+            else if (p.keyRead)
+                step = onKey(p.key);
             if (step == Step::Leave) break;
         } catch (const DosError& e) {
             // A failed print-out or import: the message, then the key loop again.
@@ -74,16 +76,16 @@ EntryEditor::Step EntryEditor::onClick(int button) {
         case bar::Print:
             return printSheet(true);
         case bar::AzCheckOn:
-            s.azCheck = 1;
+            s.azCheck = on_off::On;
             break;
         case bar::AzCheckOff:
-            s.azCheck = 0;
+            s.azCheck = on_off::Off;
             break;
         case bar::LastwordOn:
-            s.lastword = 1;
+            s.lastword = on_off::On;
             break;
         case bar::LastwordOff:
-            s.lastword = 0;
+            s.lastword = on_off::Off;
             break;
         default:
             return Step::Stay;  // labels, status and the field itself
@@ -123,9 +125,9 @@ EntryEditor::Step EntryEditor::onKey(const Key& key) {
             return Step::Stay;
         case keys::F8:
             if (s.switchFocus == bar::AzCheckLabel)
-                s.azCheck = s.azCheck ? 0 : 1;
+                s.azCheck = s.azCheck ? on_off::Off : on_off::On;
             else
-                s.lastword = s.lastword ? 0 : 1;
+                s.lastword = s.lastword ? on_off::Off : on_off::On;
             refreshBar();
             return Step::Stay;
         case keys::F9:

@@ -1,6 +1,7 @@
 #pragma once
 // The field editor: edits one field of the record form in place, in its cells, and leaves
-// resultCode 0 (quit), 1 (accept) or 2 (next field). It builds the command bar around it.
+// resultCode result::Abort (quit), result::Accept or result::NextField. It builds the command bar
+// around it.
 
 class App;
 

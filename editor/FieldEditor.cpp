@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "editor/CommandBar.h"
+#include "platform/Cp437.h"
 
 FieldEditor::FieldEditor(App& app, const FieldArea& area, int& cursorRow, int& cursorCol)
     : app_(app), kit_(app.kit), area_(area), row_(cursorRow), col_(cursorCol) {}
@@ -10,10 +11,8 @@ unsigned char FieldEditor::cell(int col) const {
     return kit_.readCell(row_, col);
 }
 
-void FieldEditor::put(int col, std::string text) {
-    for (char& c : text)
-        if (c == 0) c = ' ';
-    kit_.printCells(row_, col, text, area_.colour, 0);
+void FieldEditor::put(int col, const std::string& text) {
+    kit_.printCells(row_, col, cp437::zerosAsBlanks(text), area_.colour, 0);
 }
 
 void FieldEditor::shift(int from, int to, int by) {

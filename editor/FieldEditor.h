@@ -6,15 +6,10 @@
 #include <string>
 
 #include "platform/Key.h"
+#include "store/RecordForm.h"
 
 class App;
 class Kit;
-
-struct FieldArea {
-    int lastRow, firstRow, lastCol, firstCol;
-    int colour;  // the field colour, on background 0
-    bool multiRow() const { return lastRow > firstRow; }
-};
 
 class FieldEditor {
   public:
@@ -43,7 +38,7 @@ class FieldEditor {
     static bool blank(unsigned char c) { return c == 0 || c == ' '; }
     unsigned char cell(int col) const;
     // Writes the text into the cursor row from `col`, in the field colour; bytes 0 as blanks.
-    void put(int col, std::string text);
+    void put(int col, const std::string& text);
     void blankCell(int col) { put(col, " "); }
     // Moves the cells [from, to] of the cursor row by `by` cells (+1 right, -1 left); what
     // would move past the field is lost.

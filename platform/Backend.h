@@ -20,7 +20,7 @@ struct MouseInput {
 class Backend {
   public:
     virtual ~Backend() = default;
-    // True when a pointing device exists (the mouse driver of the old system).
+    // True when a pointing device exists (GtMouseReset reports a mouse).
     virtual bool mousePresent() = 0;
     // One keyboard read without waiting; nothing when no key is there. May throw ProgramStop.
     virtual std::optional<Key> pollKey() = 0;

@@ -167,4 +167,10 @@ std::string toFileName(std::string_view text) {
     return toUtf8(text);
 }
 
+std::string zerosAsBlanks(std::string text) {
+    for (char& c : text)
+        if (c == '\0') c = ' ';
+    return text;
+}
+
 }  // namespace cp437

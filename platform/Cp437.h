@@ -19,6 +19,8 @@ std::string toUtf8(std::string_view text);
 // Upper case as the program compares: a-z and the CP437 letters with an upper-case form of
 // their own (ä ö ü é ñ å ç); every other byte, ß included, stays as it is.
 unsigned char upperCase(unsigned char c);
+// The text as the screen shows it: a byte 0 (an empty cell of the record form) is a blank.
+std::string zerosAsBlanks(std::string text);
 // A CP437 path as the bytes Linux expects (UTF-8).
 std::string toFileName(std::string_view text);
 // UTF-8 decoding helpers for the edges.

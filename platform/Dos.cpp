@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -12,9 +13,11 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "platform/Cp437.h"
+#include "platform/DirectoryLock.h"
 #include "platform/DosError.h"
 #include "platform/Faults.h"
 #include "platform/FileCase.h"
@@ -155,6 +158,23 @@ void RecordFile::openReadOnly(const std::string& path, int recordLength) {
     fd_ = fd;
 }
 
+bool RecordFile::openIfExists(const std::string& path, int recordLength) {
+    close();
+    path_ = os(path);
+    recordLength_ = recordLength;
+    inject(FaultOp::Open, path_);
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return false;
+    if (fd < 0) fail(errno, path_);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fail(EISDIR, path_);
+    }
+    fd_ = fd;
+    return true;
+}
+
 void RecordFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -208,6 +228,76 @@ void RecordFile::write(int64_t n, const std::string& data) {
     }
 }
 
+size_t RecordFile::readAt(int64_t offset, char* buffer, size_t length) const {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    inject(FaultOp::Read, path_);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t got = ::pread(fd_, buffer + done, length - done, offset + done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, path_);
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+void RecordFile::writeAt(int64_t offset, const char* data, size_t length) {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    inject(FaultOp::Write, path_);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t put = ::pwrite(fd_, data + done, length - done, offset + done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(errno == EBADF ? EACCES : errno, path_);
+        }
+        done += put;
+    }
+}
+
+FileView::~FileView() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+}
+
+FileView::FileView(FileView&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+}
+
+FileView& FileView::operator=(FileView&& other) noexcept {
+    if (this != &other) {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+FileView RecordFile::view() const {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    inject(FaultOp::Read, path_);
+    FileView v;
+    int64_t size = sizeBytes();
+    if (size <= 0) return v;
+    void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (p == MAP_FAILED) fail(errno, path_);
+    ::madvise(p, static_cast<size_t>(size), MADV_WILLNEED);
+    v.data_ = static_cast<const char*>(p);
+    v.size_ = static_cast<size_t>(size);
+    return v;
+}
+
+FileStamp RecordFile::stamp() const {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) fail(errno, path_);
+    return {st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 void RecordFile::truncate(int64_t bytes) {
     if (fd_ < 0) return;
     inject(FaultOp::Truncate, path_);
@@ -232,6 +322,79 @@ void RecordFile::sync() {
             ::close(dfd);
         }
         created_ = false;
+    }
+}
+
+// --- ReplacingWriter ---
+
+ReplacingWriter::ReplacingWriter(const std::string& path)
+    : path_(os(path)), tmpPath_(path_ + ".new") {
+    inject(FaultOp::Create, path_);
+    fd_ = ::open(tmpPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) fail(errno, path_);
+    buffer_.resize(BufferBytes);
+}
+
+ReplacingWriter::~ReplacingWriter() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(tmpPath_.c_str());
+    }
+}
+
+void ReplacingWriter::append(const char* data, size_t length) {
+    while (length > 0) {
+        if (used_ == 0 && length >= buffer_.size()) {
+            // A large piece goes out as it stands, a buffer's size at a time.
+            writeOut(data, buffer_.size());
+            data += buffer_.size();
+            length -= buffer_.size();
+            continue;
+        }
+        if (used_ == buffer_.size()) flush();
+        size_t n = std::min(length, buffer_.size() - used_);
+        std::copy(data, data + n, buffer_.data() + used_);
+        used_ += n;
+        data += n;
+        length -= n;
+    }
+}
+
+void ReplacingWriter::writeOut(const char* data, size_t length) {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    inject(FaultOp::Write, path_);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t put = ::write(fd_, data + done, length - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, path_);
+        }
+        done += put;
+    }
+}
+
+void ReplacingWriter::flush() {
+    if (used_ == 0) return;
+    writeOut(buffer_.data(), used_);
+    used_ = 0;
+}
+
+void ReplacingWriter::commit() {
+    flush();
+    inject(FaultOp::Sync, path_);
+    if (::fsync(fd_) != 0 && errno != EINVAL) fail(errno, path_);
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmpPath_.c_str());
+        fail(err, path_);
+    }
+    if (::rename(tmpPath_.c_str(), path_.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmpPath_.c_str());
+        fail(err, path_);
     }
 }
 
@@ -322,6 +485,15 @@ void Dos::writeFileReplacing(const std::string& path, const std::string& content
         ::unlink(tmp.c_str());
         fail(err, p);
     }
+    // The new name lives in the directory: flush it too, so that a power cut cannot bring the
+    // old file back after the program has reported the write done.
+    auto slash = p.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
 }
 
 void Dos::removeFile(const std::string& path) {
@@ -337,6 +509,12 @@ int64_t Dos::fileSize(const std::string& path) {
     return st.st_size;
 }
 
+bool Dos::sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (::stat(os(a).c_str(), &sa) != 0 || ::stat(os(b).c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 std::vector<DirEntry> Dos::listDirectory(const std::string& dir) {
     std::string p = os(dir.empty() ? std::string(".") : dir);
     DIR* d = ::opendir(p.c_str());
@@ -344,7 +522,8 @@ std::vector<DirEntry> Dos::listDirectory(const std::string& dir) {
     std::vector<DirEntry> out;
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
-        if (name == ".") continue;
+        // The lock file that keeps a second JUDEX off the directory is no file of the user's.
+        if (name == "." || name == DirectoryLock::FileName) continue;
         DirEntry entry;
         entry.osName = name;
         entry.name = cp437::fromUtf8(name, static_cast<char>(0xFE));
@@ -397,7 +576,20 @@ int64_t Dos::diskFreeKB(char letter) {
     if (l != 'C') return 0;
     struct statvfs vfs;
     if (::statvfs(".", &vfs) != 0) return 0;
-    return static_cast<int64_t>(vfs.f_bavail) * vfs.f_frsize / 1024;
+    return kilobytes(vfs.f_bavail, vfs.f_frsize);
+}
+
+int64_t Dos::freeSpaceKB(const std::string& dir) {
+    std::string p = os(dir.empty() ? std::string(".") : dir);
+    struct statvfs vfs;
+    if (::statvfs(p.c_str(), &vfs) != 0) fail(errno == ENOENT ? ENOTDIR : errno, p);
+    return kilobytes(vfs.f_bavail, vfs.f_frsize);
+}
+
+int64_t Dos::kilobytes(uint64_t blocks, uint64_t blockSize) {
+    unsigned __int128 kb = static_cast<unsigned __int128>(blocks) * blockSize / 1024;
+    constexpr auto most = static_cast<unsigned __int128>(INT64_MAX);
+    return static_cast<int64_t>(kb > most ? most : kb);
 }
 
 int64_t Dos::freeMemoryBytes() {

@@ -1,5 +1,5 @@
 #pragma once
-// The DOS services of the old system, on Linux: files by path, directories, drives, the clock,
+// The DOS services JUDEX works with, on Linux: files by path, directories, drives, the clock,
 // free disk space and memory, the hidden attribute. Paths are CP437 strings with "/" as
 // separator. Every failure throws DosError with the DOS error number.
 
@@ -7,6 +7,33 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// What identifies a file's state: its size, its last change and which file it is. Two stamps
+// that are equal mean the file was not written in between (as far as the file system tells).
+struct FileStamp {
+    int64_t size = -1;  // -1: no such file
+    int64_t mtimeNs = 0;
+    uint64_t device = 0, inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// A read-only view of a whole file in memory, mapped rather than copied.
+class FileView {
+  public:
+    FileView() = default;
+    ~FileView();
+    FileView(FileView&& other) noexcept;
+    FileView& operator=(FileView&& other) noexcept;
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+    const char* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    friend class RecordFile;
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+};
 
 // A file open for random access by record (the record files) or as raw bytes.
 class RecordFile {
@@ -23,6 +50,9 @@ class RecordFile {
     void open(const std::string& path, int recordLength);
     // Opens an existing file for reading only.
     void openReadOnly(const std::string& path, int recordLength);
+    // Opens for reading only if the file exists: false when there is no such file (nothing is
+    // created); any other failure throws.
+    bool openIfExists(const std::string& path, int recordLength);
     bool isOpen() const { return fd_ >= 0; }
     void close();
     int64_t sizeBytes() const;
@@ -32,6 +62,15 @@ class RecordFile {
     std::string read(int64_t n) const;
     // Writes record n (from 1), the data padded with blanks or cut to the record length.
     void write(int64_t n, const std::string& data);
+    // Reads up to `length` bytes from byte `offset` into `buffer`; returns how many there were
+    // (fewer only at the end of the file). One read of the fault seam, however large.
+    size_t readAt(int64_t offset, char* buffer, size_t length) const;
+    // Writes the bytes at byte `offset`. One write of the fault seam, however large; a write
+    // that fails part-way may leave some of the bytes in the file (the size tells how many).
+    void writeAt(int64_t offset, const char* data, size_t length);
+    FileStamp stamp() const;
+    // The whole file as it is now, for reading; one read of the fault seam.
+    FileView view() const;
     // Puts the file back to `bytes` long (undoing a failed append).
     void truncate(int64_t bytes);
     // Makes what was written durable on the disk; for a file this open created, its directory
@@ -45,6 +84,32 @@ class RecordFile {
     int recordLength_ = 1;
     std::string path_;
     bool created_ = false;  // its directory entry is not yet known to be on the disk
+};
+
+// Writes a file through a large buffer beside its final name and renames it into place on
+// `commit`, so that a failed write leaves the old file as it was. Each write of a buffer's worth
+// is one counted write; a writer dropped without `commit` removes what it wrote.
+class ReplacingWriter {
+  public:
+    static constexpr size_t BufferBytes = 1 << 20;
+
+    explicit ReplacingWriter(const std::string& path);
+    ~ReplacingWriter();
+    ReplacingWriter(const ReplacingWriter&) = delete;
+    ReplacingWriter& operator=(const ReplacingWriter&) = delete;
+
+    void append(const char* data, size_t length);
+    void append(const std::string& text) { append(text.data(), text.size()); }
+    // Writes the rest, makes the file durable and puts it in place of the old one.
+    void commit();
+
+  private:
+    void flush();
+    void writeOut(const char* data, size_t length);
+    int fd_ = -1;
+    std::string path_, tmpPath_;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
 };
 
 struct DirEntry {
@@ -66,6 +131,8 @@ class Dos {
     void writeFileReplacing(const std::string& path, const std::string& content);
     void removeFile(const std::string& path);
     int64_t fileSize(const std::string& path);
+    // True when both paths name the same existing file or directory (links and "./" resolved).
+    bool sameFile(const std::string& a, const std::string& b);
     std::vector<DirEntry> listDirectory(const std::string& dir);
 
     // The working directory, ending in "/". Characters without a CP437 form show as 0xFE;
@@ -78,6 +145,12 @@ class Dos {
     void changeDrive(char letter);
     // Free space in KB of the drive's file system (the working directory's for C:).
     int64_t diskFreeKB(char letter);
+    // Free space in KB (1024 bytes) of the file system that holds `dir`: the blocks available
+    // to the user, as df shows them under "Available", rounded down.
+    int64_t freeSpaceKB(const std::string& dir);
+    // `blocks` of `blockSize` bytes in whole KB, exact in 64 bits (saturating far beyond any
+    // disk).
+    static int64_t kilobytes(uint64_t blocks, uint64_t blockSize);
     // Memory available to the program, in bytes.
     int64_t freeMemoryBytes();
     // Marks the file hidden where the file system can keep DOS attributes; failures are ignored.

@@ -2,6 +2,7 @@
 // The fault-injection seam: tests make a chosen file operation fail with a chosen errno, so disk
 // full, write-protected disks and read errors are tested without root and without broken disks.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,16 @@ struct Fault {
 class Faults {
   public:
     static Faults& instance();
-    void add(Fault f) { faults_.push_back(std::move(f)); }
-    void clear() { faults_.clear(); }
-    // Called by every platform operation; returns the errno to fail with, or 0.
+    void add(Fault f) {
+        std::lock_guard lock(mutex_);
+        faults_.push_back(std::move(f));
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        faults_.clear();
+    }
+    // Called by every platform operation, also from several threads at once; returns the errno
+    // to fail with, or 0.
     int check(FaultOp op, const std::string& path);
     // Parses "write" / "read" / ... into an operation; false if unknown.
     static bool parseOp(const std::string& name, FaultOp& op);
@@ -29,5 +37,6 @@ class Faults {
     static int parseErrno(const std::string& name);
 
   private:
+    std::mutex mutex_;
     std::vector<Fault> faults_;
 };

@@ -1,3 +1,5 @@
+#include "platform/FilePrinter.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -5,7 +7,6 @@
 
 #include "platform/DosError.h"
 #include "platform/Faults.h"
-#include "platform/Printer.h"
 
 FilePrinter::~FilePrinter() {
     if (fd_ >= 0) ::close(fd_);

@@ -7,25 +7,13 @@
 #include "platform/DosError.h"
 #include "platform/Pcx.h"
 
-namespace keys {
-unsigned char altScanCode(char letter) {
-    static const unsigned char codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
-    return letter >= 'A' && letter <= 'Z' ? codes[letter - 'A'] : 0;
-}
-}  // namespace keys
-
 Kit::Kit(Backend& backend, Dos& dos) : backend_(backend), dos_(dos) {}
 
 std::string Kit::quoted(const std::string& text) {
     std::string out = "\"";
     // A byte 0 is a blank on the screen (the form reads blank cells back as 0); in the trace it is
     // a blank too, so the trace stays plain text.
-    std::string shown = text;
-    for (char& c : shown)
-        if (c == 0) c = ' ';
-    for (char c : cp437::toUtf8(shown)) {
+    for (char c : cp437::toUtf8(cp437::zerosAsBlanks(text))) {
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }

@@ -17,20 +17,3 @@ class Printer {
     // The name of the printer the last sheet went to, as the user knows it (empty: unknown).
     virtual std::string destinationName() const { return {}; }
 };
-
-// Appends every byte to a file (the harness's --printer FILE).
-class FilePrinter : public Printer {
-  public:
-    explicit FilePrinter(std::string path) : path_(std::move(path)) {}
-    ~FilePrinter() override;
-    void beginSheet() override;
-    void printLine(const std::string& line) override;
-    void endSheet() override;
-    void abandonSheet() override;
-    // The file's name without its directory.
-    std::string destinationName() const override;
-
-  private:
-    std::string path_;
-    int fd_ = -1;
-};

@@ -5,20 +5,20 @@
 void drawFormLabels(App& app) {
     Kit& k = app.kit;
     k.GtMouseHide();
-    k.GtPrintAt(4, 2, 14, "Aktenzeichen:");
-    k.GtPrintAt(5, 2, 14, "Gericht     :");
-    k.GtPrintAt(6, 2, 14, "Stichwort   :");
+    k.GtPrintAt(form::AktenzeichenRow, form::LabelCol, form::FieldColour, "Aktenzeichen:");
+    k.GtPrintAt(form::GerichtRow, form::LabelCol, form::FieldColour, "Gericht     :");
+    k.GtPrintAt(form::StichwortRow, form::LabelCol, form::FieldColour, "Stichwort   :");
 }
 
 void showDatensatz(App& app) {
     Kit& k = app.kit;
     const Datensatz& d = app.store.currentDatensatz;
     k.GtMouseHide();
-    k.GtPrintAt(4, form::FieldFirstCol, 14, d.aktenzeichen);
-    k.GtPrintAt(5, form::FieldFirstCol, 14, d.gericht);
-    k.GtPrintAt(6, form::FieldFirstCol, 14, d.stichwort);
+    k.GtPrintAt(form::AktenzeichenRow, form::FieldFirstCol, form::FieldColour, d.aktenzeichen);
+    k.GtPrintAt(form::GerichtRow, form::FieldFirstCol, form::FieldColour, d.gericht);
+    k.GtPrintAt(form::StichwortRow, form::FieldFirstCol, form::FieldColour, d.stichwort);
     for (int line = 0; line < Datensatz::Lines; ++line)
-        k.GtPrintAt(form::TextFirstRow + line, form::TextFirstCol, 15, d.text[line]);
+        k.GtPrintAt(form::TextFirstRow + line, form::TextFirstCol, form::TextColour, d.text[line]);
 }
 
 void readRecordForm(App& app) {
@@ -33,9 +33,9 @@ void readRecordForm(App& app) {
         }
         return out;
     };
-    d.aktenzeichen = readRow(4, form::FieldFirstCol, form::FieldLastCol);
-    d.gericht = readRow(5, form::FieldFirstCol, form::FieldLastCol);
-    d.stichwort = readRow(6, form::FieldFirstCol, form::FieldLastCol);
+    d.aktenzeichen = readRow(form::AktenzeichenRow, form::FieldFirstCol, form::FieldLastCol);
+    d.gericht = readRow(form::GerichtRow, form::FieldFirstCol, form::FieldLastCol);
+    d.stichwort = readRow(form::StichwortRow, form::FieldFirstCol, form::FieldLastCol);
     for (int line = 0; line < Datensatz::Lines; ++line)
         d.text[line] = readRow(form::TextFirstRow + line, form::TextFirstCol, form::TextLastCol);
 }

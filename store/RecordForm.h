@@ -5,9 +5,28 @@
 
 class App;
 
+// One field of the form: its cells and its colour (on background 0).
+struct FieldArea {
+    int lastRow, firstRow, lastCol, firstCol;
+    int colour;
+    bool multiRow() const { return lastRow > firstRow; }
+};
+
 namespace form {
+constexpr int AktenzeichenRow = 4, GerichtRow = 5, StichwortRow = 6;
+constexpr int LabelCol = 2;
 constexpr int FieldFirstCol = 16, FieldLastCol = 75;
 constexpr int TextFirstRow = 7, TextLastRow = 21, TextFirstCol = 2, TextLastCol = 79;
+constexpr int FieldColour = 14, TextColour = 15;
+
+// Aktenzeichen, Gericht, Stichwort, text: the order in which the editor visits them.
+enum Field { Aktenzeichen, Gericht, Stichwort, Text, FieldCount };
+constexpr FieldArea Fields[FieldCount] = {
+    {AktenzeichenRow, AktenzeichenRow, FieldLastCol, FieldFirstCol, FieldColour},
+    {GerichtRow, GerichtRow, FieldLastCol, FieldFirstCol, FieldColour},
+    {StichwortRow, StichwortRow, FieldLastCol, FieldFirstCol, FieldColour},
+    {TextLastRow, TextFirstRow, TextLastCol, TextFirstCol, TextColour},
+};
 }  // namespace form
 
 void drawFormLabels(App& app);

@@ -84,12 +84,16 @@ void RecordStore::appendNewDatensatz(int r) {
                     files[i]->sync();
                 }
             } catch (const DosError&) {
-                // The original error is the one the user must see.
+                // The first error is the one the user must see.
             }
         }
         closeRubrik(current);
+        azIndex.forget(r);
         throw;
     }
+    if (azIndex.dir() == dataDir)
+        azIndex.noteWritten(r, roundRecNo(currentCount + 1), currentDatensatz.aktenzeichen,
+                            current.a.stamp());
     currentCount = current.t.recordCount();
     closeRubrik(current);
     rubrikCount[r] += 1;
@@ -114,9 +118,12 @@ void RecordStore::overwriteDatensatz(double n) {
                 if (files[i]->sizeBytes() > sizes[i]) files[i]->truncate(sizes[i]);
                 files[i]->sync();
             } catch (const DosError&) {
-                // The original error is the one the user must see.
+                // The first error is the one the user must see.
             }
         }
+        azIndex.forget(current.rubrik);
         throw;
     }
+    if (azIndex.dir() == dataDir)
+        azIndex.noteWritten(current.rubrik, rec, currentDatensatz.aktenzeichen, current.a.stamp());
 }

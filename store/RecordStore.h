@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Dos.h"
+#include "store/AktenzeichenIndex.h"
 #include "store/Datensatz.h"
 #include "store/RubrikTable.h"
 
@@ -29,6 +30,8 @@ class RecordStore {
     Datensatz currentDatensatz;
     RubrikFileSet current;
     RubrikFileSet second;
+    // The compare keys of the stored Aktenzeichen of dataDir; every write below tells it.
+    AktenzeichenIndex azIndex;
 
     // Sets every count from the size of the Rubrik's A file (0 when it is missing).
     void countRubriken();

@@ -1,9 +1,11 @@
+#include "store/SaveNewRecord.h"
+
 #include "app/App.h"
+#include "app/DialogKit.h"
 #include "app/Dialogs.h"
 #include "platform/Cp437.h"
 #include "store/RecordForm.h"
 #include "store/RubrikPicker.h"
-#include "store/SaveRecords.h"
 
 Next saveNewDatensatz(App& app) {
     Kit& k = app.kit;
@@ -21,9 +23,7 @@ Next saveNewDatensatz(App& app) {
         app.store.appendNewDatensatz(rubrik);
     }
     // "ABBRUCH" discards what was typed: the next record starts on an empty form.
-    DisableButtons(app, 0, 12);
-    k.GtMouseHide();
-    k.GtRestoreAllAreas(level);
+    closeWindow(app, rubrik_picker::FirstButton, rubrik_picker::LastButton, level);
     clearStatusArea(app);
     return Next::EnterRubrikB;
 }

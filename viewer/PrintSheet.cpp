@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
+#include "store/RecordForm.h"
 
 namespace {
 
@@ -26,15 +27,13 @@ void showPrintedNote(App& app) {
     k.GtRestoreArea(level);
 }
 
-// The 78 cells of a form row from column 2 to 79; blank cells print as spaces.
+// The cells of a form row across the whole form width; blank cells print as spaces.
 std::string formLine(App& app, int row) {
     std::string line;
-    line.reserve(78);
-    for (int col = 2; col <= 79; ++col) {
-        unsigned char c = app.kit.readCell(row, col);
-        line.push_back(c == 0 ? ' ' : static_cast<char>(c));
-    }
-    return line;
+    line.reserve(form::TextLastCol - form::TextFirstCol + 1);
+    for (int col = form::TextFirstCol; col <= form::TextLastCol; ++col)
+        line.push_back(static_cast<char>(app.kit.readCell(row, col)));
+    return cp437::zerosAsBlanks(line);
 }
 
 }  // namespace
@@ -48,8 +47,8 @@ void printRecordSheet(App& app, SheetVariant variant) {
         p.printLine(viewer ? "JUDEX-Datenausdruck" : "JUDEX-Editorausdruck");
         p.printLine(std::string(viewer ? 19 : 20, '-'));
         p.printLine("");
-        for (int row = 4; row <= 21; ++row) {
-            if (viewer && row == 7) p.printLine("");
+        for (int row = form::AktenzeichenRow; row <= form::TextLastRow; ++row) {
+            if (viewer && row == form::TextFirstRow) p.printLine("");
             p.printLine(formLine(app, row));
         }
         if (viewer) {

@@ -3,14 +3,16 @@
 #include <utility>
 
 #include "app/App.h"
+#include "app/DialogKit.h"
 #include "app/Dialogs.h"
 #include "app/ErrorHandler.h"
 #include "exchange/ExportDialog.h"
 #include "search/SearchEntry.h"
 #include "store/RecordForm.h"
+#include "viewer/ChangeRing.h"
 #include "viewer/PrintSheet.h"
+#include "viewer/ResultDispatch.h"
 #include "viewer/ViewerBar.h"
-#include "viewer/ViewerFlow.h"
 
 namespace {
 
@@ -63,15 +65,11 @@ void page(App& app, int command) {
 }
 
 void quit(App& app) {
-    Kit& k = app.kit;
     FlashButton(app, viewer::Quit, viewerCaption(viewer::Quit));
-    DisableButtons(app, 0, 16);
-    k.GtMouseHide();
+    DisableButtons(app, viewer::FirstButton, viewer::LastButton);
     app.state.errorContext = context::MainScreen;
     // Takes the button bar and the counters off the screen.
-    k.fillBox(19, 327, 108, 345, 7);
-    k.fillBox(131, 310, 632, 345, 7);
-    k.fillBox(5, 2, 90, 31, 7);
+    clearCommandBar(app);
 }
 
 // What the viewer keeps across its commands.
@@ -113,6 +111,8 @@ ViewerStep runCommand(App& app, ViewerSession& session, int command) {
             s.errorContext = context::Export;
             runExportDialog(app);
             session.exportWindowOpen = false;
+            // The engine's dialogs used the counters' numbers: they are defined and drawn anew.
+            restoreViewerCounters(app);
             return ViewerStep::CommandLoop;
         case viewer::First:
         case viewer::Previous:
@@ -130,16 +130,10 @@ ViewerStep runCommand(App& app, ViewerSession& session, int command) {
 // Polls until a command leaves the loop. A mouse button that stays down repeats its command on
 // every pass: the loop does not wait for the release.
 ViewerStep commandLoop(App& app, ViewerSession& session) {
-    app.state.changeMode = 0;
+    app.state.changeMode = on_off::Off;
     for (;;) {
         app.kit.GtMouseShow();
-        PollResult p = pollInput(app);
-        int command = viewer::NoCommand;
-        if (p.mouseDown) {
-            command = p.button;
-        } else if (p.key) {
-            command = viewerCommandForKey(*p.key);
-        }
+        int command = pollCommand(app, viewerCommandForKey);
         if (command < viewer::Quit || command > viewer::Change) continue;
         ViewerStep step = runCommand(app, session, command);
         if (step != ViewerStep::CommandLoop) return step;
@@ -164,7 +158,7 @@ void runRecordViewer(App& app) {
                 // The viewer ends here without its command loop starting again, which is what
                 // clears the flag: a change the error broke off must not make a later entry of
                 // new data look like a change (its Import would be refused).
-                app.state.changeMode = 0;
+                app.state.changeMode = on_off::Off;
                 throw;
             }
             bool windowOpen = std::exchange(session.exportWindowOpen, false);

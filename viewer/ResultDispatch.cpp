@@ -1,24 +1,25 @@
+#include "viewer/ResultDispatch.h"
+
 #include "app/App.h"
 #include "app/Dialogs.h"
+#include "store/ChangeDatensatz.h"
 #include "store/RecordForm.h"
-#include "store/SaveRecords.h"
 #include "viewer/ViewerBar.h"
-#include "viewer/ViewerFlow.h"
 
 ViewerStep dispatchResult(App& app) {
     RunState& s = app.state;
     switch (s.resultCode) {
-        case 0:
+        case result::Abort:
             clearRecordArea(app);
             drawFormLabels(app);
             return ViewerStep::Rebuild;
-        case 1:
+        case result::Accept:
             changeDatensatz(app);
-            s.resultCode = 0;
+            s.resultCode = result::Abort;
             return ViewerStep::Rebuild;
-        case 2:
+        case result::NextField:
             return ViewerStep::NextField;
-        case 99:
+        case result::ShowChosen:
             clearRecordArea(app);
             drawFormLabels(app);
             app.store.readDatensatz(app.store.currentRecNo);

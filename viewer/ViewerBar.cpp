@@ -7,19 +7,6 @@
 
 namespace {
 
-struct ButtonPlace {
-    int number, x1, y1, x2, y2;
-};
-
-// In the order they are defined.
-constexpr ButtonPlace kButtons[] = {
-    {1, 5, 2, 90, 16},        {2, 5, 17, 90, 31},       {3, 19, 327, 108, 345},
-    {4, 248, 330, 375, 345},  {5, 388, 310, 503, 325},  {6, 388, 330, 438, 345},
-    {7, 453, 330, 503, 345},  {8, 518, 330, 568, 345},  {9, 582, 330, 632, 345},
-    {10, 131, 330, 240, 345}, {11, 131, 310, 240, 325}, {12, 248, 310, 375, 325},
-    {13, 518, 310, 632, 325},
-};
-
 // Counters are engraved captions (style 13); commands use the plain style 1.
 void drawCounter(App& app, int number, const std::string& caption) {
     app.kit.GtDrawButton(number);
@@ -28,42 +15,34 @@ void drawCounter(App& app, int number, const std::string& caption) {
 
 }  // namespace
 
+std::span<const ButtonSpec> viewerButtons() {
+    // In the order they are defined; the counters are captioned by drawViewerCounters.
+    static const ButtonSpec table[] = {
+        {viewer::TotalCounter, {5, 2, 90, 16}, 0, 0, ""},
+        {viewer::RecordCounter, {5, 17, 90, 31}, 0, 0, ""},
+        {viewer::Quit, {19, 327, 108, 345}, 0, 1, "QUIT Show"},
+        {viewer::Print, {248, 330, 375, 345}, 0, 1, "Blatt Drucken"},
+        {viewer::WordSearch, {388, 310, 503, 325}, 0, 1, "Wort suchen"},
+        {viewer::First, {388, 330, 438, 345}, 0, 1, "\x11\x11"},
+        {viewer::Previous, {453, 330, 503, 345}, 0, 1, "\x11"},
+        {viewer::Next, {518, 330, 568, 345}, 0, 1, "\x10"},
+        {viewer::Last, {582, 330, 632, 345}, 0, 1, "\x10\x10"},
+        {viewer::Memo, {131, 330, 240, 345}, 0, 1, "Memo"},
+        {viewer::Export, {131, 310, 240, 325}, 0, 1, "Export"},
+        {viewer::Keywords, {248, 310, 375, 325}, 0, 1, "Stichworte"},
+        {viewer::Change, {518, 310, 632, 325}, 0, 1, "Daten ändern"_cp},
+    };
+    return table;
+}
+
 std::string viewerCaption(int command) {
-    switch (command) {
-        case viewer::Quit:
-            return "QUIT Show";
-        case viewer::Print:
-            return "Blatt Drucken";
-        case viewer::WordSearch:
-            return "Wort suchen";
-        case viewer::First:
-            return "\x11\x11";
-        case viewer::Previous:
-            return "\x11";
-        case viewer::Next:
-            return "\x10";
-        case viewer::Last:
-            return "\x10\x10";
-        case viewer::Memo:
-            return "Memo";
-        case viewer::Export:
-            return "Export";
-        case viewer::Keywords:
-            return "Stichworte";
-        case viewer::Change:
-            return "Daten ändern"_cp;
-        default:
-            return {};
-    }
+    if (command < viewer::Quit) return {};
+    const ButtonSpec* b = findButton(viewerButtons(), command);
+    return b ? b->caption : std::string();
 }
 
 void defineViewerButtons(App& app) {
-    Kit& k = app.kit;
-    k.GtMouseHide();
-    for (const ButtonPlace& b : kButtons) {
-        k.GtDefineButton(b.x1, b.y1, b.x2, b.y2, 0, b.number);
-        if (b.number >= viewer::Quit) k.GtCaption(1, 3, 8, viewerCaption(b.number));
-    }
+    defineButtons(app, viewerButtons());
 }
 
 void drawViewerCounters(App& app) {
@@ -72,11 +51,7 @@ void drawViewerCounters(App& app) {
 }
 
 void restoreViewerCounters(App& app) {
-    app.kit.GtMouseHide();
-    for (int i = 0; i < 2; ++i) {
-        const ButtonPlace& b = kButtons[i];
-        app.kit.GtDefineButton(b.x1, b.y1, b.x2, b.y2, 0, b.number);
-    }
+    defineButtons(app, viewerButtons().first(2));
     drawViewerCounters(app);
 }
 

@@ -2,8 +2,10 @@
 // The viewer's thirteen buttons: the two counters at the top left ("Ges.:", "Akt.:") and the
 // command bar at the foot of the screen, with the keys that reach each command.
 
+#include <span>
 #include <string>
 
+#include "app/DialogKit.h"
 #include "platform/Key.h"
 
 class App;
@@ -26,8 +28,13 @@ enum Command {
     Keywords = 12,
     Change = 13,
 };
+// Quitting the viewer disables the buttons of this range.
+constexpr int FirstButton = 0, LastButton = 16;
 }  // namespace viewer
 
+// The viewer's buttons in the order they are defined: the two counters (no caption), then the
+// commands 3-13.
+std::span<const ButtonSpec> viewerButtons();
 // Defines the counters without caption, then the commands 3-13 with their captions.
 void defineViewerButtons(App& app);
 // The caption of a command button (3-13).

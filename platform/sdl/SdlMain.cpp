@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 
-#include "app/App.h"
 #include "platform/SystemPrinter.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -45,7 +44,7 @@ int scaleFromEnvironment() {
 
 }  // namespace
 
-int runInWindow(int argc, char** argv) {
+int runInWindow(int argc, char** argv, const ProgramRun& program) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kHelp, stdout);
@@ -69,7 +68,7 @@ int runInWindow(int argc, char** argv) {
     }
     std::unique_ptr<Printer> printer = makeSystemPrinter();
     try {
-        return runJudex(*backend, *printer);
+        return program(*backend, *printer);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "judex: Programmfehler: %s\n", e.what());
         return 1;

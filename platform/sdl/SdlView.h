@@ -6,7 +6,7 @@ namespace sdlview {
 
 enum class Mode {
     Integer,   // pixel-exact: the largest whole multiple that fits, centred
-    Aspect43,  // the 350 rows stretched to a 4:3 picture, as on the monitor of the time
+    Aspect43,  // the 350 rows stretched to a 4:3 picture, slightly smoothed
 };
 
 struct Rect {

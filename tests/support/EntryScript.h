@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "store/RecordForm.h"
 #include "tests/support/Play.h"
+#include "tests/support/TraceQueries.h"
 
 // From a fresh start to the cursor in the empty Aktenzeichen field of "Neue Daten eingeben".
 inline std::string toNewData() {
@@ -27,27 +29,10 @@ inline std::string cellsOf(const PlayResult& r, const std::string& dump, int row
     return r.cellRow(dump, row).substr(firstCol - 1, lastCol - firstCol + 1);
 }
 inline std::string textRow(const PlayResult& r, const std::string& dump, int row) {
-    return cellsOf(r, dump, row, 2, 79);
+    return cellsOf(r, dump, row, form::TextFirstCol, form::TextLastCol);
 }
 inline std::string fieldRow(const PlayResult& r, const std::string& dump, int row) {
-    return cellsOf(r, dump, row, 16, 75);
-}
-
-// The last caption the trace shows for a button, e.g. "Zeile: 4" for button 1.
-inline std::string lastCaption(const std::string& trace, int button) {
-    std::string tag = "caption " + std::to_string(button) + " \"";
-    size_t at = trace.rfind(tag);
-    if (at == std::string::npos) return {};
-    size_t start = at + tag.size();
-    return trace.substr(start, trace.find("\"\n", start) - start);
-}
-
-inline int countOf(const std::string& haystack, const std::string& needle) {
-    int n = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos;
-         at = haystack.find(needle, at + needle.size()))
-        ++n;
-    return n;
+    return cellsOf(r, dump, row, form::FieldFirstCol, form::FieldLastCol);
 }
 
 // Text padded with blanks to a width.

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Buttons.h"
 #include "tests/support/Play.h"
+#include "tests/support/TraceQueries.h"
+#include "viewer/ViewerBar.h"
 
 namespace viewertest {
 
@@ -33,35 +36,11 @@ inline std::string shownAktenzeichen(const PlayResult& r, const std::string& cel
     return row.size() >= 75 ? trimRight(row.substr(15, 60)) : std::string();
 }
 
-// Every caption a button got, in order: e.g. captions(trace, 2, "Akt.:") for the record counter.
-inline std::vector<std::string> captions(const std::string& trace, int button,
-                                         const std::string& prefix) {
-    std::vector<std::string> out;
-    std::string key = "caption " + std::to_string(button) + " \"" + prefix;
-    for (size_t at = trace.find(key); at != std::string::npos; at = trace.find(key, at + 1)) {
-        size_t start = at + key.size();
-        out.push_back(trace.substr(start, trace.find('"', start) - start));
-    }
-    return out;
-}
-
-inline size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-// The trace from the last occurrence of `marker` on.
-inline std::string after(const std::string& trace, const std::string& marker) {
-    size_t at = trace.rfind(marker);
-    return at == std::string::npos ? std::string() : trace.substr(at);
-}
-
-// Button centres of the viewer's bar.
-constexpr const char* kClickFirst = "click 413 337\n";
-constexpr const char* kClickPrevious = "click 478 337\n";
-constexpr const char* kClickNext = "click 543 337\n";
-constexpr const char* kClickLast = "click 607 337\n";
+// Clicks on the paging buttons of the viewer's bar.
+inline const std::string kClickFirst = clickButton(viewerButtons(), viewer::First);
+inline const std::string kClickPrevious = clickButton(viewerButtons(), viewer::Previous);
+inline const std::string kClickNext = clickButton(viewerButtons(), viewer::Next);
+inline const std::string kClickLast = clickButton(viewerButtons(), viewer::Last);
 
 // The main menu, then Rubrik 1 (Verkehrsrecht).
 inline std::string toViewer() {

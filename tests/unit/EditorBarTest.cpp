@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "editor/CommandBar.h"
+#include "tests/support/Buttons.h"
 #include "tests/support/EntryScript.h"
 
 namespace {
@@ -59,11 +61,18 @@ TEST(EditorBar, SwitchesByKeyAndMouse) {
         {"a second F8 flips it back", "key F8\nkey F8\n", true, true},
         {"after F7, F8 flips AZ-Kontrolle", "key F7\nkey F8\n", false, true},
         {"F7 twice: F8 is on Lastword again", "key F7\nkey F7\nkey F8\n", true, false},
-        {"click Lastword AUS", "click 479 336\n", true, false},
-        {"click Lastword AUS, then AN", "click 479 336\nclick 415 336\n", true, true},
-        {"click AZ-Kontrolle AN when it is on", "click 543 336\n", true, true},
-        {"click AZ-Kontrolle AUS", "click 607 336\n", false, true},
-        {"clicks on the labels do nothing", "click 447 317\nclick 575 317\n", true, true},
+        {"click Lastword AUS", clickButton(commandBarButtons(), bar::LastwordOff), true, false},
+        {"click Lastword AUS, then AN",
+         clickButton(commandBarButtons(), bar::LastwordOff) +
+             clickButton(commandBarButtons(), bar::LastwordOn),
+         true, true},
+        {"click AZ-Kontrolle AN when it is on", clickButton(commandBarButtons(), bar::AzCheckOn),
+         true, true},
+        {"click AZ-Kontrolle AUS", clickButton(commandBarButtons(), bar::AzCheckOff), false, true},
+        {"clicks on the labels do nothing",
+         clickButton(commandBarButtons(), bar::LastwordLabel) +
+             clickButton(commandBarButtons(), bar::AzCheckLabel),
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,18 +92,20 @@ TEST(EditorBar, Commands) {
         Outcome outcome;
         int flashButton;  // the button flashed, 0 for none
     } cases[] = {
-        {"Alt+U accepts", "key Alt+U\n", Picker, 4},
-        {"a click accepts", "click 250 317\n", Picker, 4},
+        {"Alt+U accepts", "key Alt+U\n", Picker, bar::Accept},
+        {"a click accepts", clickButton(commandBarButtons(), bar::Accept), Picker, bar::Accept},
         {"F9 three times, F10 accepts without a flash", "key F9\nkey F9\nkey F9\nkey F10\n", Picker,
          0},
         {"F10 accepts at once", "key F10\n", Picker, 0},
         {"F9 twice, F10 prints without a flash", "key F9\nkey F9\nkey F10\n", Printed, 0},
-        {"a click prints", "click 300 336\n", Printed, 12},
-        {"F9, F10 is the import", "key F9\nkey F10\n", Stays, 0},
-        {"a click on Import", "click 185 336\n", Stays, 11},
-        {"a click quits", "click 63 336\n", MainScreen, 3},
-        {"Esc quits", "key Esc\n", MainScreen, 3},
-        {"a click on the status does nothing", "click 40 10\n", Stays, 0},
+        {"a click prints", clickButton(commandBarButtons(), bar::Print), Printed, bar::Print},
+        {"F9, F10 is the import (Esc leaves its dialog)", "key F9\nkey F10\nkey Esc\n", Stays, 0},
+        {"a click on Import", clickButton(commandBarButtons(), bar::Import) + "key Esc\n", Stays,
+         bar::Import},
+        {"a click quits", clickButton(commandBarButtons(), bar::Quit), MainScreen, bar::Quit},
+        {"Esc quits", "key Esc\n", MainScreen, bar::Quit},
+        {"a click on the status does nothing", clickButton(commandBarButtons(), bar::RowStatus),
+         Stays, 0},
     };
     const std::string kPicker = "button 11 420 299 600 319 0";
     const std::string kMainMenu = "button 11 340 240 520 260 14";
@@ -109,10 +120,10 @@ TEST(EditorBar, Commands) {
         if (c.outcome == Printed || c.outcome == Stays) {
             EXPECT_EQ(fieldRow(r, "end", 4), padded("Q", 60));
         }
-        EXPECT_EQ(flashed(r.trace, 3, "QUIT Edit"), c.flashButton == 3);
-        EXPECT_EQ(flashed(r.trace, 4, "Daten übernehmen"), c.flashButton == 4);
-        EXPECT_EQ(flashed(r.trace, 11, "Import"), c.flashButton == 11);
-        EXPECT_EQ(flashed(r.trace, 12, "Blatt Drucken"), c.flashButton == 12);
+        EXPECT_EQ(flashed(r.trace, bar::Quit, "QUIT Edit"), c.flashButton == bar::Quit);
+        EXPECT_EQ(flashed(r.trace, bar::Accept, "Daten übernehmen"), c.flashButton == bar::Accept);
+        EXPECT_EQ(flashed(r.trace, bar::Import, "Import"), c.flashButton == bar::Import);
+        EXPECT_EQ(flashed(r.trace, bar::Print, "Blatt Drucken"), c.flashButton == bar::Print);
     }
 }
 
@@ -131,7 +142,8 @@ TEST(EditorBar, ImportInChangeModeIsRefusedWithAMessage) {
     d.addRecords(1, {{"AZ 1/95", "LG Bonn", "Kauf", ""}, {"AZ 2/95", "LG Bonn", "Miete", ""}});
     // Record 2, "Daten ändern", then Import by click and by F9/F10; the message is confirmed
     // each time and the editor goes on in the same field.
-    auto r = play(d, std::string(kToMainMenu) + "key 1\nkey Right\nkey d\nclick 185 336\n" +
+    auto r = play(d, std::string(kToMainMenu) + "key 1\nkey Right\nkey d\n" +
+                         clickButton(commandBarButtons(), bar::Import) +
                          "key Enter\nkey F9\nkey F10\nkey Enter\ntype Q\nkey Alt+U\nkey Space\n");
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(countOf(r.trace,
@@ -151,7 +163,8 @@ TEST(EditorBar, ImportInNewDataAfterAChangeEndedByAnErrorIsNotRefused) {
     // program goes back to the main screen without passing the viewer's command loop. The
     // entry of new data is no change: its Import must not be refused.
     auto r = play(d, std::string(kToMainMenu) + "key 1\nkey d\nfault read EIO 1 JXKAAA\n" +
-                         "key Esc\nkey Enter\nfault clear\nkey n\nclick 185 336\nkey Enter\n");
+                         "key Esc\nkey Enter\nfault clear\nkey n\n" +
+                         clickButton(commandBarButtons(), bar::Import) + "key Enter\n");
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_NE(r.trace.find(" !!! FEHLER !!! Nr.: 57"), std::string::npos);
     size_t newData = r.trace.find("caption 0 \"Thema: Neue Daten\"");

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "tests/support/Play.h"
 #include "platform/DosError.h"
 #include "platform/Screen.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/Script.h"
+#include "tests/support/Play.h"
 
 TEST(Script, ParsesKeysTextAndMouse) {
     auto items = parseScript(

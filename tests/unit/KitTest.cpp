@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "tests/support/Play.h"
 #include "platform/Dos.h"
 #include "platform/Kit.h"
 #include "platform/Pcx.h"
+#include "tests/support/Play.h"
 
 namespace {
 

@@ -1,7 +1,10 @@
 // The start-up order, the main menu's keys and focus, and the orderly end with its log.
 #include <gtest/gtest.h>
 
+#include "app/MainScreenButtons.h"
+#include "tests/support/Buttons.h"
 #include "tests/support/Play.h"
+#include "tests/support/TraceQueries.h"
 
 namespace {
 
@@ -15,10 +18,6 @@ std::string lastThema(const std::string& trace, bool skipMainScreen = false) {
         at = trace.rfind("\"Thema: ", at - 1);
     }
     return {};
-}
-
-bool has(const std::string& trace, const std::string& line) {
-    return trace.find(line) != std::string::npos;
 }
 
 }  // namespace
@@ -35,7 +34,9 @@ TEST(StartUp, FirstRunWritesTheLogAtQuit) {
 TEST(StartUp, ShowsTheEarlierLogAndReplacesItAtTheEnd) {
     DataDir d;
     d.write("working.tmp", "\"12-19-2026\"\r\n\"08:12:40\"\r\n\"17:55:03\"\r\n");
-    auto r = play(d, "cells start\nkey Enter\nkey Enter\nwait 3000\nclick 150 250\n",
+    auto r = play(d,
+                  "cells start\nkey Enter\nkey Enter\nwait 3000\n" +
+                      clickButton(mainScreenCommands(), main_button::Quit),
                   {true, "2026-03-01 23:59:58"});
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.cellRow("start", 4).substr(24, 34), "Letzter JUDEX-Aufruf am 12-19-2026");
@@ -194,9 +195,13 @@ TEST(MainMenu, KeysChooseTheirActions) {
 TEST(MainMenu, IgnoredKeysAndClicks) {
     DataDir d;
     // 0, q, a click on a count box, on the title bar and on the status bars: nothing happens.
-    auto r =
-        play(d, std::string(kToMainMenu) +
-                    "key 0\nkey q\nclick 80 100\nclick 300 60\nclick 400 318\nclick 400 338\n");
+    // The two status bars share one number: the trace gives the place of the one defined last
+    // ("Gesamtdatensätze:"); "Datenspeicher:" below it is clicked by its place.
+    std::string menu = play(d, kToMainMenu).trace;
+    auto r = play(d, std::string(kToMainMenu) + "key 0\nkey q\n" +
+                         clickTraced(menu, main_button::FirstCount) +
+                         clickTraced(menu, main_button::Title) +
+                         clickTraced(menu, main_button::Status) + "click 400 338\n");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(lastThema(r.trace), "Auswahl");
     // Liste and Suchen with an empty database only flash.
@@ -206,9 +211,11 @@ TEST(MainMenu, IgnoredKeysAndClicks) {
 
 TEST(MainMenu, MouseChoosesRubrikAndQuit) {
     DataDir d;
-    auto r = play(d, std::string(kToMainMenu) + "click 430 160\n");  // Haus & Grundstück
+    auto r =
+        play(d, std::string(kToMainMenu) + clickAt(rubrikButtonPlace(6)));  // Haus & Grundstück
     EXPECT_TRUE(has(r.trace, "Thema: Haus & Grundstück"));
-    auto q = play(d, std::string(kToMainMenu) + "click 160 250\n");  // QUIT
+    auto q =
+        play(d, std::string(kToMainMenu) + clickButton(mainScreenCommands(), main_button::Quit));
     EXPECT_TRUE(q.exists("working.tmp"));
     EXPECT_TRUE(has(q.trace, "caption 12 \"QUIT\""));
 }

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <random>
 
-#include "tests/support/Play.h"
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "platform/DosError.h"
 #include "platform/Faults.h"
 #include "platform/Pcx.h"
 #include "platform/Screen.h"
+#include "tests/support/Play.h"
 
 namespace {
 

@@ -2,11 +2,13 @@
 // and a printer that is not ready.
 #include <gtest/gtest.h>
 
+#include "editor/CommandBar.h"
+#include "tests/support/Buttons.h"
 #include "tests/support/EntryScript.h"
 
 namespace {
 
-const std::string kClickPrint = "click 300 336\n";
+const std::string kClickPrint = clickButton(commandBarButtons(), bar::Print);
 
 std::string sheet(const std::string& az, const std::string& gericht, const std::string& stichwort,
                   const std::vector<std::string>& text) {

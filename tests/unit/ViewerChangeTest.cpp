@@ -2,6 +2,7 @@
 // abandoned, and the duplicate check that finds the record's own Aktenzeichen.
 #include <gtest/gtest.h>
 
+#include "tests/support/EntryScript.h"
 #include "tests/support/ViewerTestSupport.h"
 
 using namespace viewertest;
@@ -16,14 +17,6 @@ void switchAzCheckOff(const DataDir& d) {
             cp("Verkehrsrecht\r\nBank & Versicherung\r\nReiserecht\r\nFamilie & Soziales\r\n"
                "Mietrecht\r\nHaus & Grundstück\r\nAllgemeinrecht\r\nBeruf & Freizeit\r\n"
                "Steuerrecht\r\nTips & Notizen\r\n 0 \r\n 1 \r\n 10 \r\n"));
-}
-
-// A field as the form gives it back: every blank a byte 0, padded with bytes 0.
-std::string fromForm(std::string text, size_t width) {
-    for (char& c : text)
-        if (c == ' ') c = '\0';
-    text.resize(width, '\0');
-    return text;
 }
 
 std::string recordOf(const std::string& file, int n, size_t length) {
@@ -47,10 +40,10 @@ TEST(ViewerChange, SavedChangeKeepsItsNumberAndTouchesNothingElse) {
     ASSERT_EQ(r.exitCode, 0);
 
     std::string a = r.file("JXKAAA.jxd"), g = r.file("JXKAAG.jxd");
-    EXPECT_EQ(recordOf(a, 2, 60), fromForm("XAZ 2/95", 60));
-    EXPECT_EQ(recordOf(g, 2, 60), fromForm("Neu Gericht 2", 60));
-    EXPECT_EQ(recordOf(r.file("JXKAAS.jxd"), 2, 60), fromForm("Stichwort 2", 60));
-    std::string text = fromForm("Text 2", 78) + std::string(14 * 78, '\0');
+    EXPECT_EQ(recordOf(a, 2, 60), formBytes("XAZ 2/95", 60));
+    EXPECT_EQ(recordOf(g, 2, 60), formBytes("Neu Gericht 2", 60));
+    EXPECT_EQ(recordOf(r.file("JXKAAS.jxd"), 2, 60), formBytes("Stichwort 2", 60));
+    std::string text = formBytes("Text 2", 78) + std::string(14 * 78, '\0');
     EXPECT_EQ(recordOf(r.file("JXKAAT.jxd"), 2, 1170), text);
 
     // The other records, and the lengths of all four files, are as they were.
@@ -72,41 +65,44 @@ TEST(ViewerChange, SavedChangeKeepsItsNumberAndTouchesNothingElse) {
               std::string::npos);
 }
 
-TEST(ViewerChange, ChangeThatFailsPartWayLeavesTheOldRecord) {
-    // The S write fails (the A and G writes of the record are done by then): the record must come
-    // back whole and old, in all four files.
-    for (const char* fault : {"fault write EIO 3 JXKAA\n", "fault write ENOSPC 4 JXKAA\n"}) {
+TEST(ViewerChange, ChangeNotSavedLeavesAllFourFilesAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::string script;  // after the viewer shows record 1
+        bool errorBox;
+    } cases[] = {
+        // The S write fails (the A and G writes of the record are done by then): the record
+        // must come back whole and old, in all four files.
+        {"a failed write",
+         "key Right\nkey d\ntype X\nfault write EIO 3 JXKAA\nkey Alt+U\nkey Enter\nkey Esc\n",
+         true},
+        {"a full disk",
+         "key Right\nkey d\ntype X\nfault write ENOSPC 4 JXKAA\nkey Alt+U\nkey Enter\nkey Esc\n",
+         true},
+        {"QUIT in the editor",
+         "key Right\nkey d\ntype XYZ\nkey Tab\ntype Anders\ncells editing\nkey Esc\ncells back\n"
+         "key Right\ncells paged\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         DataDir d;
         addNumbered(d, 1, 3);
         switchAzCheckOff(d);
         std::string before[4];
         for (int i = 0; i < 4; ++i) before[i] = d.read(kRubrikFiles[i]);
-        auto r = play(d, toViewer() + "key Right\nkey d\ntype X\n" + fault +
-                             "key Alt+U\nkey Enter\nkey Esc\n");
-        EXPECT_EQ(r.exitCode, 0) << fault;
-        EXPECT_NE(r.trace.find("FEHLER !!! Nr.:"), std::string::npos) << fault;
+        auto r = play(d, toViewer() + c.script);
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(has(r.trace, "FEHLER !!! Nr.:"), c.errorBox);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(r.file(kRubrikFiles[i]), before[i]) << fault << kRubrikFiles[i];
+            EXPECT_EQ(r.file(kRubrikFiles[i]), before[i]) << kRubrikFiles[i];
+        if (c.errorBox) continue;
+        // QUIT shows the stored record again, and the viewer's bar is back and works.
+        EXPECT_EQ(shownAktenzeichen(r, "editing"), "XYZAZ 2/95");
+        EXPECT_EQ(shownAktenzeichen(r, "back"), "AZ 2/95");
+        EXPECT_EQ(r.cellRow("back", 5).substr(15, 9), "Gericht 2");
+        EXPECT_EQ(shownAktenzeichen(r, "paged"), "AZ 3/95");
     }
-}
-
-TEST(ViewerChange, QuitInTheEditorShowsTheStoredRecordAndWritesNothing) {
-    DataDir d;
-    addNumbered(d, 1, 3);
-    switchAzCheckOff(d);
-    std::string before[4];
-    for (int i = 0; i < 4; ++i) before[i] = d.read(kRubrikFiles[i]);
-
-    auto r = play(d, toViewer() +
-                         "key Right\nkey d\ntype XYZ\nkey Tab\ntype Anders\ncells editing\n"
-                         "key Esc\ncells back\nkey Right\ncells paged\n");
-    ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(shownAktenzeichen(r, "editing"), "XYZAZ 2/95");
-    EXPECT_EQ(shownAktenzeichen(r, "back"), "AZ 2/95");
-    EXPECT_EQ(r.cellRow("back", 5).substr(15, 9), "Gericht 2");
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.file(kRubrikFiles[i]), before[i]) << kRubrikFiles[i];
-    // The viewer's bar is back and works.
-    EXPECT_EQ(shownAktenzeichen(r, "paged"), "AZ 3/95");
 }
 
 TEST(ViewerChange, DuplicateCheckReportsTheRecordsOwnAktenzeichen) {
@@ -119,9 +115,9 @@ TEST(ViewerChange, DuplicateCheckReportsTheRecordsOwnAktenzeichen) {
                          "key Right\nkey d\nkey Tab\ncells first\nkey Esc\nkey Tab\nkey Space\n"
                          "cells gericht\nkey Esc\ncells back\n");
     ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(count(r.trace, "\"AKTENZEICHEN VORHANDEN\""), 2u);
-    EXPECT_EQ(count(r.trace, "\"in: Verkehrsrecht\""), 2u);
-    EXPECT_EQ(count(r.trace, "\"Datensatznr.: 2\""), 2u);
+    EXPECT_EQ(countOf(r.trace, "\"AKTENZEICHEN VORHANDEN\""), 2);
+    EXPECT_EQ(countOf(r.trace, "\"in: Verkehrsrecht\""), 2);
+    EXPECT_EQ(countOf(r.trace, "\"Datensatznr.: 2\""), 2);
     // After OK the editor is on the Gericht field: row status "Zeile: 2".
     EXPECT_NE(after(r.trace, "\"Datensatznr.: 2\"").find("\"Zeile: 2\""), std::string::npos);
     EXPECT_EQ(shownAktenzeichen(r, "back"), "AZ 2/95");

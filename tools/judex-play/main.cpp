@@ -12,6 +12,7 @@
 
 #include "app/App.h"
 #include "platform/DosError.h"
+#include "platform/FilePrinter.h"
 #include "platform/SystemPrinter.h"
 #include "platform/headless/HeadlessBackend.h"
 

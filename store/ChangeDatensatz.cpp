@@ -1,9 +1,10 @@
+#include "store/ChangeDatensatz.h"
+
 #include "app/App.h"
 #include "app/Dialogs.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 #include "store/RecordForm.h"
-#include "store/SaveRecords.h"
 
 void changeDatensatz(App& app) {
     Kit& k = app.kit;
