@@ -28,6 +28,11 @@ const std::string kNewRecord =
     "key n\ntype 7 X 1/99\nkey Tab\ntype AG\nkey Tab\ntype Wort\nkey Tab\ntype Text\n"
     "key Alt+U\nkey Enter\n";
 
+// The main screen but its free-memory figure, which changes from one build of the screen to the
+// next.
+const std::vector<std::array<int, 4>> kMainScreen = {
+    {0, 0, 639, 329}, {0, 343, 639, 349}, {0, 330, 319, 342}};
+
 }  // namespace
 
 TEST(LeftoverPatch, StatusRowsAndDialogsLeaveTheScreenAsItWas) {
