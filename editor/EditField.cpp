@@ -96,6 +96,12 @@ EntryEditor::Step EntryEditor::onClick(int button) {
 
 EntryEditor::Step EntryEditor::onKey(const Key& key) {
     RunState& s = app_.state;
+    // Ctrl+V, Shift+Ins: the clipboard's text comes as typed keys, so word carry, the field
+    // limits and Enter between the fields apply as to typing.
+    if (key == keys::Paste) {
+        app_.kit.typeClipboard();
+        return Step::Stay;
+    }
     if (!key.extended()) {
         switch (key.ch) {
             case keys::Backspace:

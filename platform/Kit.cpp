@@ -84,7 +84,10 @@ void Kit::GtMouseHide() {
 }
 
 int Kit::GtMouseState(int query) {
-    if (query == 0 || query == 1) {
+    if ((query == 0 || query == 1) && !typeAhead_.empty()) {
+        // Pasted text is typed at once: no button is down until it has all been read.
+        mouse_.buttons = 0;
+    } else if (query == 0 || query == 1) {
         present();
         MouseInput m = backend_.pollMouse();
         mouse_ = mousePresent_ ? m : MouseInput{0, 0, 0, m.ctrl, m.alt};

@@ -10,6 +10,7 @@
 #include "search/SearchEntry.h"
 #include "store/RecordForm.h"
 #include "viewer/ChangeRing.h"
+#include "viewer/CopyRecord.h"
 #include "viewer/PrintSheet.h"
 #include "viewer/ResultDispatch.h"
 #include "viewer/ViewerBar.h"
@@ -131,9 +132,17 @@ ViewerStep runCommand(App& app, ViewerSession& session, int command) {
 // every pass: the loop does not wait for the release.
 ViewerStep commandLoop(App& app, ViewerSession& session) {
     app.state.changeMode = on_off::Off;
+    // Ctrl+C copies the record shown; it is no command of the bar.
+    const KeyMap keyMap = [&app](const Key& key) -> int {
+        if (key == keys::Copy) {
+            copyShownRecord(app);
+            return viewer::NoCommand;
+        }
+        return viewerCommandForKey(key);
+    };
     for (;;) {
         app.kit.GtMouseShow();
-        int command = pollCommand(app, viewerCommandForKey);
+        int command = pollCommand(app, keyMap);
         if (command < viewer::Quit || command > viewer::Change) continue;
         ViewerStep step = runCommand(app, session, command);
         if (step != ViewerStep::CommandLoop) return step;

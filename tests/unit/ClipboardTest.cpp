@@ -2,9 +2,21 @@
 // and lines put on it; and judex-play's own clipboard in a script.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/Dos.h"
 #include "platform/Kit.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "tests/support/Play.h"
+
+namespace {
+std::string readText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
 
 TEST(Clipboard, TextToTypeIsCp437WithLineEndsAsEnter) {
     struct Case {
@@ -73,4 +85,63 @@ TEST(Clipboard, PasteIntoAnInputLineTypesTheClipboardAheadOfTheNextKeys) {
     kit2.GtInit();
     EXPECT_EQ(kit2.GtInputLine(21, 10, 15, 60, 3, " "), "eins");
     EXPECT_EQ(kit2.readKey(), Key::character('z'));
+}
+
+namespace {
+
+size_t beeps(const std::string& trace) {
+    size_t n = 0;
+    for (size_t at = trace.find("beep\n"); at != std::string::npos;
+         at = trace.find("beep\n", at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(Clipboard, CtrlCInTheViewerCopiesTheRecordShown) {
+    DataDir d;
+    std::string text = std::string("Erste Zeile   ").append(78 - 14, ' ') + cp("Zweite mit Ümlaut");
+    d.addRecords(1, {{"1 A 1/90", "AG", "Kauf", "eins"},
+                     {cp("9 O 45/94   "), std::string("LG K\x94ln\0\0", 9), "Stau", text}});
+    auto r = play(d, std::string(kToMainMenu) + "key 1\nkey Right\nkey Ctrl+C\nclip copied\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(readText(r.out / "copied.txt"),
+              "9 O 45/94\nLG K\u00f6ln\nStau\nErste Zeile\nZweite mit \u00dcmlaut");
+    EXPECT_NE(r.trace.find("clipboard \"9 O 45/94\\nLG K\u00f6ln\\nStau\\nErste Zeile\\n"),
+              std::string::npos);
+}
+
+// Pasting is typing: the fields fill as the same keys typed would fill them, word carry and the
+// field's end included; a character without a CP437 form is left out with one beep.
+TEST(Clipboard, PasteInTheEditorTypesTheClipboard) {
+    std::string longLine =
+        "Die Ausgleichszahlung steht dem Fluggast auch dann zu, wenn die Verspaetung auf einem "
+        "technischen Defekt beruht";
+    struct Case {
+        const char* what;
+        std::string clipboard;  // as the script writes it
+        std::string typed;      // the same as typed keys
+        size_t beeps;
+    } cases[] = {
+        {"fields and text lines", "4 U 1/99\\nAG K\u00f6ln\\nKauf\\nZeile eins\\nZeile zwei",
+         "type 4 U 1/99\nkey Enter\ntype AG K\u00f6ln\nkey Enter\ntype Kauf\nkey Enter\n"
+         "type Zeile eins\nkey Enter\ntype Zeile zwei\n",
+         0},
+        {"a long line carries its last word", "A\\n\\n\\n" + longLine,
+         "type A\nkey Enter\nkey Enter\nkey Enter\ntype " + longLine + "\n", 0},
+        {"characters without a CP437 form", "5 \u20ac\u20ac und \u1e9e", "type 5  und \n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* key : {"Ctrl+V", "Shift+Ins"}) {
+            DataDir pasted, typed;
+            auto p = play(pasted, std::string(kToMainMenu) + "key n\nclipboard " + c.clipboard +
+                                      "\nkey " + key + "\ncells form\n");
+            auto t = play(typed, std::string(kToMainMenu) + "key n\n" + c.typed + "cells form\n");
+            ASSERT_EQ(p.exitCode, 0);
+            EXPECT_EQ(p.cells("form"), t.cells("form")) << key;
+            EXPECT_EQ(beeps(p.trace), c.beeps + beeps(t.trace)) << key;
+        }
+    }
 }
