@@ -187,5 +187,21 @@ wait_end
 [ "$status" = 143 ] || fail "judex ended with status $status on SIGTERM (143 expected)"
 cmp -s "$work/log-before" "$work/data/working.tmp" || fail "SIGTERM changed the last-run log"
 
+# --- run 3: a screen too small for the 2x view: the window opens in the 4:3 view, as large as
+# fits (here the whole 1024 x 768 screen, there being no window frame without a window manager).
+exec 3>"$work/display2"
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb2.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display2" ] && break; sleep 0.1; done
+[ -s "$work/display2" ] || fail "the second Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display2")"
+unset JUDEX_SCALE
+start_judex
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ] || fail "the window on 1024 x 768 is ${WIDTH}x$HEIGHT"
+kill -TERM "$jpid"
+wait_end
+
 echo "window test passed"
 exit 0
