@@ -7,14 +7,21 @@
 #include <vector>
 
 std::string windowTitle(const std::string& dir, const std::string& home) {
-    std::string shown = dir;
-    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
-    std::string h = home;
-    while (h.size() > 1 && h.back() == '/') h.pop_back();
-    if (!h.empty() && h != "/" && shown.compare(0, h.size(), h) == 0 &&
-        (shown.size() == h.size() || shown[h.size()] == '/'))
-        shown = "~" + shown.substr(h.size());
-    return "JUDEX \u2013 " + shown;
+    size_t dirEnd = dir.size();
+    while (dirEnd > 1 && dir[dirEnd - 1] == '/') --dirEnd;
+    size_t homeEnd = home.size();
+    while (homeEnd > 1 && home[homeEnd - 1] == '/') --homeEnd;
+    bool underHome = homeEnd > 1 && dirEnd >= homeEnd &&
+                     dir.compare(0, homeEnd, home, 0, homeEnd) == 0 &&
+                     (dirEnd == homeEnd || dir[homeEnd] == '/');
+    std::string title = "JUDEX \u2013 ";
+    if (underHome) {
+        title += '~';
+        title.append(dir, homeEnd, dirEnd - homeEnd);
+    } else {
+        title.append(dir, 0, dirEnd);
+    }
+    return title;
 }
 
 std::string windowTitleHere() {

@@ -4,18 +4,11 @@
 
 #include <cstdio>
 
-Shot readShot(const std::string& path) {
-    Shot shot;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return shot;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return Shot{};
-    }
-    png_init_io(png, f);
+namespace {
+
+// The rows of the picture into `shot`; libpng's errors jump out of here to readShot, which
+// holds nothing that this changes but `shot` itself.
+[[gnu::noinline]] void readRows(png_structp png, png_infop info, Shot* shot) {
     png_read_info(png, info);
     png_set_strip_16(png);
     png_set_palette_to_rgb(png);
@@ -25,18 +18,40 @@ Shot readShot(const std::string& path) {
     int h = static_cast<int>(png_get_image_height(png, info));
     size_t rowBytes = png_get_rowbytes(png, info);
     std::vector<png_byte> row(rowBytes);
-    shot.width = w;
-    shot.height = h;
-    shot.rgb.resize(static_cast<size_t>(w) * h);
+    shot->width = w;
+    shot->height = h;
+    shot->rgb.assign(static_cast<size_t>(w) * h, 0);
     for (int y = 0; y < h; ++y) {
         png_read_row(png, row.data(), nullptr);
         for (int x = 0; x < w && static_cast<size_t>(x * 3 + 2) < rowBytes; ++x)
-            shot.rgb[static_cast<size_t>(y) * w + x] =
+            shot->rgb[static_cast<size_t>(y) * w + x] =
                 static_cast<uint32_t>(row[x * 3]) << 16 | row[x * 3 + 1] << 8 | row[x * 3 + 2];
     }
+}
+
+// Reads the PNG of the open file into `shot`; false when it is no readable PNG.
+[[gnu::noinline]] bool readPng(FILE* f, Shot* shot) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, f);
+    readRows(png, info, shot);
     png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+}  // namespace
+
+Shot readShot(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    Shot shot;
+    bool read = readPng(f, &shot);
     std::fclose(f);
-    return shot;
+    return read ? shot : Shot{};
 }
 
 std::vector<std::string> differingRows(const Shot& a, const Shot& b, int x1, int y1, int x2,
