@@ -154,14 +154,13 @@ void Kit::GtDefineButton(int x1, int y1, int x2, int y2, int look, int number) {
           std::to_string(std::max(y1, y2)) + " " + std::to_string(look));
     if (number < 0 || number > 99) return;
     Button& b = buttons_[number];
-    b = Button{std::min(x1, x2),
-               std::min(y1, y2),
-               std::max(x1, x2),
-               std::max(y1, y2),
-               look,
-               true,
-               true,
-               {}};
+    b = Button{};
+    b.x1 = std::min(x1, x2);
+    b.y1 = std::min(y1, y2);
+    b.x2 = std::max(x1, x2);
+    b.y2 = std::max(y1, y2);
+    b.look = look;
+    b.defined = b.active = true;
     drawButtonFace(b, false);
     lastButton_ = number;
 }
