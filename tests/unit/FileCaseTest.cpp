@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/FileCase.h"
+#include "tests/support/ExchangeScript.h"
 #include "tests/support/Play.h"
 
 namespace fs = std::filesystem;
@@ -120,4 +121,29 @@ TEST(FileCase, SetupFileInUpperCaseIsTakenOverAndRemoved) {
     EXPECT_FALSE(r.exists("JXSETUP.DAT"));
     EXPECT_NE(d.read("JXTITEL.DAT").find("Sieben"), std::string::npos);
     EXPECT_FALSE(r.exists("jxtitel.dat"));
+}
+
+// An exchange directory in the program's own format, copied from a DOS disk.
+TEST(FileCase, OwnFormatExchangeDirectoryInUpperCase) {
+    DataDir src, d;
+    src.addRecords(2, {{"A 1", "G 1", "S 1", "T 1"}, {"A 2", "", "", ""}});
+    for (const auto& n : names(src.path())) fs::rename(src.path() / n, src.path() / upper(n));
+    auto r = play(d, importOwn(src.path().string()) + "key Enter\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(recordsIn(d.path(), 2), 2) << "imported from JXKABA.JXD ...";
+
+    // An export appends to the upper-case files there, under their names.
+    DataDir viewer, target;
+    viewer.addRecords(1, {{"X 1", "G", "S", "T"}});
+    target.addRecords(1, {{"Y 1", "G", "S", "T"}});
+    for (const auto& n : names(target.path()))
+        fs::rename(target.path() / n, target.path() / upper(n));
+    // The set is there: "<1> = Daten hinzufügen".
+    auto e = play(viewer, toExportDialog() + exportChoices(1, false, target.path().string()) +
+                              "key Right\nkey Enter\nkey Enter\n");
+    ASSERT_EQ(e.exitCode, 0);
+    EXPECT_NE(e.trace.find("\"Verkehrsrecht existiert\""), std::string::npos);
+    EXPECT_EQ(fs::file_size(target.path() / "JXKAAA.JXD"), 2u * 60);
+    EXPECT_EQ(fs::file_size(target.path() / "JXKAAT.JXD"), 2u * 1170);
+    EXPECT_EQ(names(target.path()).size(), 4u) << "no file of today's name beside them";
 }
