@@ -314,6 +314,11 @@ std::string Kit::GtInputLine(int row, int col, int colour, int maxLength, int mo
         return c >= 32 && c <= 'z';
     };
     if (maxLength <= 0) return typed;
+    // What a paste typed beyond the end of this input belongs to it, not to the screen after.
+    struct DropTypeAhead {
+        std::deque<Key>& keys;
+        ~DropTypeAhead() { keys.clear(); }
+    } dropTypeAhead{typeAhead_};
     cursor();
     for (;;) {
         auto key = readKey();
@@ -522,6 +527,13 @@ void Kit::setClipboardLines(const std::vector<std::string>& cp437Lines) {
 void Kit::typeClipboard() {
     bool dropped = false;
     std::string typed = clipboardForTyping(&dropped);
+    // More than the whole record form holds would only beep at the field's end for a long
+    // while: the paste ends well past that.
+    constexpr size_t kMostPastedKeys = 4096;
+    if (typed.size() > kMostPastedKeys) {
+        typed.resize(kMostPastedKeys);
+        dropped = true;
+    }
     for (size_t i = 0; i < typed.size(); ++i)
         typeAhead_.insert(typeAhead_.begin() + static_cast<std::ptrdiff_t>(i),
                           Key::character(static_cast<unsigned char>(typed[i])));

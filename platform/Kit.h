@@ -68,7 +68,7 @@ class Kit {
     // Reads a line at the cell: Enter ends, Backspace deletes, ESC returns "\x1b", input ends
     // by itself at maxLength. Mode 2: digits, one "." and a leading "-"; mode 3: any
     // character; other modes: blank to "z". The text is XORed in `colour`. A paste (Ctrl+V,
-    // Shift+Ins) types the clipboard.
+    // Shift+Ins) types the clipboard; what it typed past the end of the input is dropped.
     std::string GtInputLine(int row, int col, int colour, int maxLength, int mode,
                             const std::string& prompt);
 
@@ -126,8 +126,9 @@ class Kit {
     std::string clipboardForTyping(bool* dropped = nullptr);
     // Puts the CP437 lines on the clipboard as UTF-8 text, one line end between them.
     void setClipboardLines(const std::vector<std::string>& cp437Lines);
-    // Pastes: the clipboard's text (clipboardForTyping) arrives as typed keys, ahead of any
-    // key the user types next; one beep when characters had to be left out.
+    // Pastes: the clipboard's text (clipboardForTyping), at most 4096 characters, arrives as
+    // typed keys ahead of any key the user types next; one beep when characters had to be left
+    // out.
     void typeClipboard();
 
     bool pointerShown() const { return pointerShown_; }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/Dos.h"
+#include "platform/DosError.h"
 #include "platform/Kit.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/support/Play.h"
@@ -84,7 +85,8 @@ TEST(Clipboard, PasteIntoAnInputLineTypesTheClipboardAheadOfTheNextKeys) {
     Kit kit2(second, dos);
     kit2.GtInit();
     EXPECT_EQ(kit2.GtInputLine(21, 10, 15, 60, 3, " "), "eins");
-    EXPECT_EQ(kit2.readKey(), Key::character('z'));
+    // The rest of the paste belonged to the input; the screen after it reads no keys of it.
+    EXPECT_THROW(kit2.readKey(), ProgramStop);
 }
 
 namespace {
