@@ -94,6 +94,7 @@ PlayResult play(const DataDir& dir, const std::string& script, const PlayOptions
     fs::path printerPath = options.printerUnavailable ? result.out / "missing" / "printer.txt"
                                                       : result.out / "printer.txt";
     Faults::instance().clear();
+    Faults::instance().resetFired();
     VirtualClock clock;
     clock.setStart(options.clock);
     HeadlessBackend::Options o;
@@ -114,6 +115,7 @@ PlayResult play(const DataDir& dir, const std::string& script, const PlayOptions
     }
     if (cwd[0] && chdir(cwd) != 0) {
     }
+    result.faultsFired = Faults::instance().fired();
     Faults::instance().clear();
     result.trace = slurp(tracePath);
     result.printed = fs::exists(printerPath) ? slurp(printerPath) : std::string();
