@@ -9,7 +9,7 @@
 void App::run() {
     Next next = Next::MainScreen;
     try {
-        next = startUp(*this);
+        next = memoryErrorsAsDosError([&] { return startUp(*this); });
     } catch (const DosError& e) {
         errorHandler(*this, e.number());
         next = Next::MainScreen;
