@@ -2,7 +2,7 @@
 # Installs the Debian packages JUDEX needs to build, run and test. Safe to run again.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libcups2-dev libpng-dev libfreetype-dev fonts-pc
   xvfb xdotool x11-xkb-utils x11-apps netpbm libx11-dev
