@@ -37,6 +37,7 @@ void App::run() {
             next = Next::MainScreen;
         } catch (const std::bad_alloc&) {
             errorHandler(*this, 7);  // "OUT OF MEMORY"
+            if (next == Next::EndProgram) return;
             next = Next::MainScreen;
         }
     }
