@@ -107,7 +107,7 @@ void drawBar(App& app, int row, int c1, int c2, int c3, int c4, const std::strin
     Kit& k = app.kit;
     k.GtMouseHide();
     int y = Kit::GtRowToY(row);
-    k.GtSaveArea(50, y, 585, y + 47);
+    k.GtSaveArea(50, y, 590, y + 47);
     k.GtFillBox(50, y + 5, 585, y + 47);
     k.fillBox(55, y, 590, y + 42, c1);
     k.fillBox(60, y + 13, 585, y + 30, c2);

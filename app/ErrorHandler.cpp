@@ -103,9 +103,7 @@ void errorHandler(App& app, int number, int errorContext) {
         case context::EditorPrint:
             break;  // nothing to undo: the viewer or the editor goes on with its files open
         case context::ImportOwn:
-            DisableButtons(app, import_dialog::FirstButton, import_dialog::LastButton);
-            k.GtMouseHide();
-            k.GtRestoreAllAreas(0);
+            closeWindow(app, import_dialog::FirstButton, import_dialog::LastButton);
             // The import dialog is still on the screen over the form, whose cells are the
             // record the editor saves: its saved background goes back, as for an ASCII import.
             copyBack(app, import_dialog::Saved, import_dialog::Window);

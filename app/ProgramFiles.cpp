@@ -1,6 +1,7 @@
 #include "app/ProgramFiles.h"
 
 #include <array>
+#include <climits>
 #include <cstdio>
 
 #include "app/App.h"
@@ -9,22 +10,41 @@
 namespace {
 
 // A title is written as it stands unless the list-input rule would not give it back: a title
-// with a comma or leading blanks is written in quotes (when it holds no quote of its own).
+// with a comma, leading or trailing blanks or a leading quote is written in quotes (when it holds
+// no quote of its own).
 std::string titleItem(const std::string& title) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
     bool needsQuotes = title.find(',') != std::string::npos ||
-                       (!title.empty() && title[0] == ' ') || (!title.empty() && title[0] == '"');
+                       (!title.empty() && (blank(title.front()) || blank(title.back()))) ||
+                       (!title.empty() && title[0] == '"');
     if (needsQuotes && title.find('"') == std::string::npos) return "\"" + title + "\"";
     return title;
 }
 
-int readSetting(ListReader& in, std::initializer_list<int> allowed) {
+// An editor setting: a number is required (a garbled one fails the read), but a value outside
+// the allowed ones keeps the setting as it is.
+void readSetting(ListReader& in, std::initializer_list<int> allowed, int& setting) {
     double v = in.number();
     for (int a : allowed)
-        if (v == a) return a;
-    throw DosError(62, "setting out of range");
+        if (v == a) setting = a;
+}
+
+// ioFormat and exportMode: every dialog that uses them sets them afresh, so any number is
+// taken over (a number beyond an int keeps the old value).
+void readAnyNumber(ListReader& in, int& value) {
+    double v = in.number();
+    if (v >= INT_MIN && v <= INT_MAX) value = static_cast<int>(v);
 }
 
 }  // namespace
+
+bool titleReadsBack(const std::string& title) {
+    try {
+        return ListReader(titleItem(title) + "\r\n").text() == title;
+    } catch (const DosError&) {
+        return false;
+    }
+}
 
 std::string titleFileContent(const App& app) {
     std::string out;
@@ -39,13 +59,15 @@ void readTitleFile(App& app) {
     ListReader in(app.dos.readFile(app.store.dataDir + kTitleFile));
     std::array<std::string, 10> titles;
     for (auto& t : titles) t = in.text();
-    int az = readSetting(in, {0, 1});
-    int lw = readSetting(in, {0, 1});
-    int sf = readSetting(in, {7, 10});
+    RunState s = app.state;
+    readSetting(in, {0, 1}, s.azCheck);
+    readSetting(in, {0, 1}, s.lastword);
+    readSetting(in, {7, 10}, s.switchFocus);
+    // Everything was read: only now is anything taken over.
     for (int r = 1; r <= 10; ++r) app.store.table.setCaption(r, titles[r - 1]);
-    app.state.azCheck = az;
-    app.state.lastword = lw;
-    app.state.switchFocus = sf;
+    app.state.azCheck = s.azCheck;
+    app.state.lastword = s.lastword;
+    app.state.switchFocus = s.switchFocus;
 }
 
 void writeTitleFile(App& app) {
@@ -58,8 +80,9 @@ void applySetupFile(App& app) {
     std::string dir = in.text();
     std::string file = in.text();
     in.text();  // a third text, not used
-    int format = readSetting(in, {1, 2});
-    int mode = readSetting(in, {1, 2, 3});
+    int format = app.state.ioFormat, mode = app.state.exportMode;
+    readAnyNumber(in, format);
+    readAnyNumber(in, mode);
     std::array<std::string, 10> titles;
     for (auto& t : titles) t = in.text();
     app.state.exchangeDir = dir;
@@ -67,8 +90,10 @@ void applySetupFile(App& app) {
     app.state.ioFormat = format;
     app.state.exportMode = mode;
     for (int r = 1; r <= 10; ++r) app.store.table.setCaption(r, titles[r - 1]);
-    app.dos.removeFile(path);
+    // The titles reach the title file before the setup file goes: a title file that cannot be
+    // written leaves the setup file for the next start instead of losing it.
     writeTitleFile(app);
+    app.dos.removeFile(path);
 }
 
 std::string logDate(App& app) {

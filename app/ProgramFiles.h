@@ -12,12 +12,17 @@ constexpr const char* kTitleFile = "jxtitel.dat";
 constexpr const char* kTitlePicture = "judex.pcx";
 constexpr const char* kHelpFile = "judex.doc";
 
+// Whether a title written to the title file reads back unchanged (a title that needs quotes
+// and holds a quote of its own does not).
+bool titleReadsBack(const std::string& title);
 // The title file's thirteen lines for the current titles and editor settings.
 std::string titleFileContent(const App& app);
 // Reads the title file into the titles and the three editor settings; throws DosError 62 when
-// it is too short or garbled (nothing is taken over then).
+// it is too short or a setting is no number (nothing is taken over then). A setting outside its
+// values keeps the value it has.
 void readTitleFile(App& app);
-// Writes the title file anew (the old one stays if the write fails).
+// Writes the title file anew: beside it, flushed, then renamed over it, so that a failed write
+// leaves the old file exactly as it was.
 void writeTitleFile(App& app);
 // Takes over the setup file's fifteen items, deletes it and writes the title file anew.
 void applySetupFile(App& app);

@@ -1,10 +1,85 @@
 #include "help/HelpViewer.h"
 
 #include "app/App.h"
+#include "app/DialogKit.h"
+#include "app/Dialogs.h"
+#include "app/MainScreenButtons.h"
+#include "app/ProgramFiles.h"
+#include "help/HelpText.h"
 
-// The help viewer is not built yet: "Hilfe" only flashes, as it does without a help file.
-bool helpAvailable(App&) {
-    return false;
+namespace {
+
+namespace hv = help_viewer;
+
+constexpr int kNext = 97;  // "Weiter = TASTE"
+constexpr int kEsc = 98;
+constexpr int kPage = 99;  // the page box
+static_assert(kNext == hv::FirstButton && kPage == hv::LastButton);
+
+const ButtonSpec kPageButtons[] = {
+    {kEsc, {60, 272, 160, 287}, 0, 1, "ESC"},
+    {kNext, {400, 272, 600, 287}, 0, 1, "Weiter = TASTE"},
+};
+
+// The text lines of a page: from y 45 every 9 pixels while y stays at most 260 (24 lines).
+constexpr int kFirstLineY = 45, kLineStep = 9, kLastLineY = 260, kTextX = 15;
+constexpr int kAfterEndMarker = 0;
+
+void drawPage(App& app) {
+    Kit& k = app.kit;
+    k.GtMouseHide();
+    k.GtSetColourScheme(1);
+    k.GtDefineButton(10, 40, 630, 290, 15, kPage);
+    k.GtSetStyle(13);
+    // The buttons in colour scheme 4, not the toolkit's normal colours.
+    k.GtSetColourScheme(4);
+    for (const ButtonSpec& b : kPageButtons) {
+        k.GtDefineButton(b.place.x1, b.place.y1, b.place.x2, b.place.y2, b.look, b.number);
+        k.GtCaption(b.style, 3, 8, b.caption);
+    }
 }
 
-void runHelpViewer(App&) {}
+// Draws the lines of one page; returns the y of the next line, or kAfterEndMarker once the end
+// marker has been shown (as "TEXTENDE").
+int drawLines(App& app, HelpText& text) {
+    int y = kFirstLineY;
+    for (;;) {
+        std::string line = text.nextLine();
+        if (line == help_text::EndMarker) {
+            app.kit.GtText(y, kTextX, 14, 3, 8, "TEXTENDE");
+            return kAfterEndMarker;
+        }
+        app.kit.GtText(y, kTextX, 14, 3, 8, line);
+        y += kLineStep;
+        if (y > kLastLineY) return y;
+    }
+}
+
+}  // namespace
+
+bool helpAvailable(App& app) {
+    return app.kit.GtDosService(2, app.store.dataDir + kHelpFile) == 0;
+}
+
+void runHelpViewer(App& app) {
+    app.state.errorContext = context::Help;
+    // The file stays open while the pages are shown; an error unwinds through here and closes it.
+    HelpText text(app.store.dataDir + kHelpFile);
+    DisableButtons(app, main_button::Title, main_button::Last);
+    // ESC leaves, any other key turns the page.
+    const KeyMap keys = [](const Key& key) {
+        return key == Key::character(keys::Esc) ? kEsc : kNext;
+    };
+    for (;;) {
+        drawPage(app);
+        int y = drawLines(app, text);
+        app.kit.GtMouseShow();
+        int choice = waitForCommand(app, {kNext, kEsc}, keys);
+        FlashButton(app, choice, findButton(kPageButtons, choice)->caption);
+        if (choice == kEsc || y == kAfterEndMarker) {
+            DisableButtons(app, hv::FirstButton, hv::LastButton);
+            text.close();
+            return;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/Cp437.h"
@@ -50,26 +52,27 @@ void inject(FaultOp op, const std::string& osPath) {
 
 // Writes all of `data` at `offset` (or at the file position when offset < 0). A short-write
 // fault lets half of the bytes reach the file before the disk counts as full.
-void writeAll(int fd, const std::string& data, off_t offset, FaultOp op, const std::string& p) {
-    size_t limit = data.size();
+void writeAll(int fd, const char* data, size_t length, off_t offset, FaultOp op,
+              const std::string& p) {
+    size_t limit = length;
     int err = injected(op, p);
     if (err == fault_kind::ShortWrite) {
-        limit = data.size() / 2;
+        limit = length / 2;
     } else if (err) {
         fail(err, p);
     }
     size_t done = 0;
     while (done < limit) {
-        ssize_t put = offset < 0 ? ::write(fd, data.data() + done, limit - done)
-                                 : ::pwrite(fd, data.data() + done, limit - done,
-                                            offset + static_cast<off_t>(done));
+        ssize_t put =
+            offset < 0 ? ::write(fd, data + done, limit - done)
+                       : ::pwrite(fd, data + done, limit - done, offset + static_cast<off_t>(done));
         if (put < 0) {
             if (errno == EINTR) continue;
             fail(errno == EBADF ? EACCES : errno, p);
         }
         done += put;
     }
-    if (limit < data.size()) fail(ENOSPC, p);
+    if (limit < length) fail(ENOSPC, p);
 }
 
 // Opens a regular file; O_NONBLOCK keeps the open of a FIFO from waiting for its other end, and
@@ -217,6 +220,18 @@ void RecordFile::openReadOnly(const std::string& path, int recordLength) {
     fd_ = fd;
 }
 
+bool RecordFile::openIfExists(const std::string& path, int recordLength) {
+    close();
+    path_ = os(path);
+    recordLength_ = recordLength;
+    inject(FaultOp::Open, path_);
+    int fd = openRegular(path_, O_RDONLY);
+    if (fd < 0 && errno == ENOENT) return false;
+    if (fd < 0) fail(errno, path_);
+    fd_ = fd;
+    return true;
+}
+
 void RecordFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -237,36 +252,12 @@ int64_t RecordFile::wholeRecords() const {
     return sizeBytes() / recordLength_;
 }
 
-std::string RecordFile::readBytes(int64_t offset, int64_t length) const {
-    if (fd_ < 0) throw DosError(52, "file not open");
-    inject(FaultOp::Read, path_);
-    std::string buf(static_cast<size_t>(length), '\0');
-    size_t done = 0;
-    while (done < buf.size()) {
-        ssize_t got = ::pread(fd_, buf.data() + done, buf.size() - done,
-                              static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail(errno, path_);
-        }
-        if (got == 0) break;  // past the end
-        done += got;
-    }
-    buf.resize(done);
-    return buf;
-}
-
 std::string RecordFile::read(int64_t n) const {
     if (fd_ < 0) throw DosError(52, "file not open");
     if (n < 1) throw DosError(63, "bad record number");
-    std::string buf = readBytes((n - 1) * recordLength_, recordLength_);
-    buf.resize(recordLength_, '\0');  // past the end: the rest stays 0
+    std::string buf(recordLength_, '\0');  // past the end: the rest stays 0
+    readAt((n - 1) * recordLength_, buf.data(), buf.size());
     return buf;
-}
-
-void RecordFile::writeBytes(int64_t offset, const std::string& data) {
-    if (fd_ < 0) throw DosError(52, "file not open");
-    writeAll(fd_, data, static_cast<off_t>(offset), FaultOp::Write, path_);
 }
 
 void RecordFile::write(int64_t n, const std::string& data) {
@@ -274,7 +265,68 @@ void RecordFile::write(int64_t n, const std::string& data) {
     if (n < 1) throw DosError(63, "bad record number");
     std::string buf = data.substr(0, recordLength_);
     buf.resize(recordLength_, ' ');
-    writeBytes((n - 1) * recordLength_, buf);
+    writeAt((n - 1) * recordLength_, buf.data(), buf.size());
+}
+
+size_t RecordFile::readAt(int64_t offset, char* buffer, size_t length) const {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    inject(FaultOp::Read, path_);
+    size_t done = 0;
+    while (done < length) {
+        ssize_t got = ::pread(fd_, buffer + done, length - done, offset + done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, path_);
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+void RecordFile::writeAt(int64_t offset, const char* data, size_t length) {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    writeAll(fd_, data, length, static_cast<off_t>(offset), FaultOp::Write, path_);
+}
+
+FileView::~FileView() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
+}
+
+FileView::FileView(FileView&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+}
+
+FileView& FileView::operator=(FileView&& other) noexcept {
+    if (this != &other) {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+FileView RecordFile::view() const {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    inject(FaultOp::Read, path_);
+    FileView v;
+    int64_t size = sizeBytes();
+    if (size <= 0) return v;
+    void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (p == MAP_FAILED) fail(errno, path_);
+    ::madvise(p, static_cast<size_t>(size), MADV_WILLNEED);
+    v.data_ = static_cast<const char*>(p);
+    v.size_ = static_cast<size_t>(size);
+    return v;
+}
+
+FileStamp RecordFile::stamp() const {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) fail(errno, path_);
+    return {st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 void RecordFile::truncate(int64_t bytes) {
@@ -302,6 +354,72 @@ void RecordFile::sync() {
         }
         created_ = false;
     }
+}
+
+// --- ReplacingWriter ---
+
+ReplacingWriter::ReplacingWriter(const std::string& path)
+    : path_(os(path)), tmpPath_(path_ + ".new") {
+    inject(FaultOp::Create, path_);
+    fd_ = openRegular(tmpPath_, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd_ < 0) fail(errno, path_);
+    buffer_.resize(BufferBytes);
+}
+
+ReplacingWriter::~ReplacingWriter() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(tmpPath_.c_str());
+    }
+}
+
+void ReplacingWriter::append(const char* data, size_t length) {
+    while (length > 0) {
+        if (used_ == 0 && length >= buffer_.size()) {
+            // A large piece goes out as it stands, a buffer's size at a time.
+            writeOut(data, buffer_.size());
+            data += buffer_.size();
+            length -= buffer_.size();
+            continue;
+        }
+        if (used_ == buffer_.size()) flush();
+        size_t n = std::min(length, buffer_.size() - used_);
+        std::copy(data, data + n, buffer_.data() + used_);
+        used_ += n;
+        data += n;
+        length -= n;
+    }
+}
+
+void ReplacingWriter::writeOut(const char* data, size_t length) {
+    if (fd_ < 0) throw DosError(52, "file not open");
+    writeAll(fd_, data, length, -1, FaultOp::Write, path_);
+}
+
+void ReplacingWriter::flush() {
+    if (used_ == 0) return;
+    writeOut(buffer_.data(), used_);
+    used_ = 0;
+}
+
+void ReplacingWriter::commit() {
+    flush();
+    inject(FaultOp::Sync, path_);
+    if (::fsync(fd_) != 0 && errno != EINVAL) fail(errno, path_);
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmpPath_.c_str());
+        fail(err, path_);
+    }
+    if (::rename(tmpPath_.c_str(), path_.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmpPath_.c_str());
+        fail(err, path_);
+    }
+    // The new name must be on the disk too, or a power cut could bring the old file back.
+    syncOsDirectory(osDirectoryOf(path_));
 }
 
 // --- Dos ---
@@ -378,7 +496,7 @@ void Dos::writeFileReplacing(const std::string& path, const std::string& content
         fail(err, p);
     };
     try {
-        writeAll(fd, content, -1, FaultOp::Write, p);
+        writeAll(fd, content.data(), content.size(), -1, FaultOp::Write, p);
     } catch (const DosError&) {
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -426,6 +544,12 @@ int64_t Dos::fileSize(const std::string& path) {
     struct stat st;
     if (::stat(p.c_str(), &st) != 0) fail(errno, p);
     return st.st_size;
+}
+
+bool Dos::sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (::stat(os(a).c_str(), &sa) != 0 || ::stat(os(b).c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::vector<DirEntry> Dos::listDirectory(const std::string& dir) {
@@ -488,7 +612,20 @@ int64_t Dos::diskFreeKB(char letter) {
     if (l != 'C') return 0;
     struct statvfs vfs;
     if (::statvfs(".", &vfs) != 0) return 0;
-    return static_cast<int64_t>(vfs.f_bavail) * vfs.f_frsize / 1024;
+    return kilobytes(vfs.f_bavail, vfs.f_frsize);
+}
+
+int64_t Dos::freeSpaceKB(const std::string& dir) {
+    std::string p = os(dir.empty() ? std::string(".") : dir);
+    struct statvfs vfs;
+    if (::statvfs(p.c_str(), &vfs) != 0) fail(errno == ENOENT ? ENOTDIR : errno, p);
+    return kilobytes(vfs.f_bavail, vfs.f_frsize);
+}
+
+int64_t Dos::kilobytes(uint64_t blocks, uint64_t blockSize) {
+    unsigned __int128 kb = static_cast<unsigned __int128>(blocks) * blockSize / 1024;
+    constexpr auto most = static_cast<unsigned __int128>(INT64_MAX);
+    return static_cast<int64_t>(kb > most ? most : kb);
 }
 
 int64_t Dos::freeMemoryBytes() {

@@ -8,12 +8,40 @@
 #include <string>
 #include <vector>
 
+// What identifies a file's state: its size, its last change and which file it is. Two stamps
+// that are equal mean the file was not written in between (as far as the file system tells).
+struct FileStamp {
+    int64_t size = -1;  // -1: no such file
+    int64_t mtimeNs = 0;
+    uint64_t device = 0, inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// A read-only view of a whole file in memory, mapped rather than copied.
+class FileView {
+  public:
+    FileView() = default;
+    ~FileView();
+    FileView(FileView&& other) noexcept;
+    FileView& operator=(FileView&& other) noexcept;
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+    const char* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    friend class RecordFile;
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 // The most a whole-file read takes in, by the kind of file. A larger file is not what the
 // program wrote and counts as broken (62): nothing of it is read into memory.
 namespace read_limit {
 constexpr int64_t ProgramText = 64 * 1024;  // the log, the title file, the setup file
 constexpr int64_t Picture = 1024 * 1024;    // a 640 x 350 PCX, even badly compressed
 constexpr int64_t HelpText = 8 * 1024 * 1024;
+constexpr int64_t MemoFile = 256 * 1024 * 1024;  // a hit list of a few million hits
 }  // namespace read_limit
 
 // A file open for random access by record (the record files) or as raw bytes. Only regular
@@ -33,6 +61,9 @@ class RecordFile {
     void open(const std::string& path, int recordLength);
     // Opens an existing file for reading only.
     void openReadOnly(const std::string& path, int recordLength);
+    // Opens for reading only if the file exists: false when there is no such file (nothing is
+    // created); any other failure throws.
+    bool openIfExists(const std::string& path, int recordLength);
     bool isOpen() const { return fd_ >= 0; }
     void close();
     int64_t sizeBytes() const;
@@ -45,11 +76,18 @@ class RecordFile {
     std::string read(int64_t n) const;
     // Writes record n (from 1), the data padded with blanks or cut to the record length.
     void write(int64_t n, const std::string& data);
-    // Raw bytes at a byte offset (beyond the end: fewer bytes, none past the end).
-    std::string readBytes(int64_t offset, int64_t length) const;
-    // Writes raw bytes at a byte offset.
-    void writeBytes(int64_t offset, const std::string& data);
-    // Puts the file to `bytes` long: cuts it, or extends it with bytes 0.
+    // Reads up to `length` bytes from byte `offset` into `buffer`; returns how many there were
+    // (fewer only at the end of the file). One read of the fault seam, however large.
+    size_t readAt(int64_t offset, char* buffer, size_t length) const;
+    // Writes the bytes at byte `offset`. One write of the fault seam, however large; a write
+    // that fails part-way may leave some of the bytes in the file (the size tells how many; a
+    // short-write fault leaves half of them).
+    void writeAt(int64_t offset, const char* data, size_t length);
+    FileStamp stamp() const;
+    // The whole file as it is now, for reading; one read of the fault seam.
+    FileView view() const;
+    // Puts the file to `bytes` long: cuts it (undoing a failed append), or extends it with
+    // bytes 0.
     void truncate(int64_t bytes);
     // Makes what was written durable on the disk; for a file this open created, its directory
     // entry too.
@@ -62,6 +100,33 @@ class RecordFile {
     int recordLength_ = 1;
     std::string path_;
     bool created_ = false;  // its directory entry is not yet known to be on the disk
+};
+
+// Writes a file through a large buffer beside its final name and renames it into place on
+// `commit`, so that a failed write leaves the old file as it was. Each write of a buffer's worth
+// is one counted write; a writer dropped without `commit` removes what it wrote.
+class ReplacingWriter {
+  public:
+    static constexpr size_t BufferBytes = 1 << 20;
+
+    explicit ReplacingWriter(const std::string& path);
+    ~ReplacingWriter();
+    ReplacingWriter(const ReplacingWriter&) = delete;
+    ReplacingWriter& operator=(const ReplacingWriter&) = delete;
+
+    void append(const char* data, size_t length);
+    void append(const std::string& text) { append(text.data(), text.size()); }
+    // Writes the rest, makes the file durable and puts it in place of the old one (the
+    // directory flushed too).
+    void commit();
+
+  private:
+    void flush();
+    void writeOut(const char* data, size_t length);
+    int fd_ = -1;
+    std::string path_, tmpPath_;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
 };
 
 struct DirEntry {
@@ -90,6 +155,8 @@ class Dos {
     static std::string directoryOf(const std::string& path);
     void removeFile(const std::string& path);
     int64_t fileSize(const std::string& path);
+    // True when both paths name the same existing file or directory (links and "./" resolved).
+    bool sameFile(const std::string& a, const std::string& b);
     std::vector<DirEntry> listDirectory(const std::string& dir);
 
     // The working directory, ending in "/". Characters without a CP437 form show as 0xFE;
@@ -102,6 +169,12 @@ class Dos {
     void changeDrive(char letter);
     // Free space in KB of the drive's file system (the working directory's for C:).
     int64_t diskFreeKB(char letter);
+    // Free space in KB (1024 bytes) of the file system that holds `dir`: the blocks available
+    // to the user, as df shows them under "Available", rounded down.
+    int64_t freeSpaceKB(const std::string& dir);
+    // `blocks` of `blockSize` bytes in whole KB, exact in 64 bits (saturating far beyond any
+    // disk).
+    static int64_t kilobytes(uint64_t blocks, uint64_t blockSize);
     // Memory available to the program, in bytes.
     int64_t freeMemoryBytes();
     // Marks the file hidden where the file system can keep DOS attributes; failures are ignored.

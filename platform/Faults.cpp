@@ -13,6 +13,8 @@ Faults& Faults::instance() {
 }
 
 int Faults::check(FaultOp op, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (faults_.empty()) return 0;
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->op != op && it->op != FaultOp::Any) continue;
         if (!it->nameMatch.empty() && path.find(it->nameMatch) == std::string::npos) continue;

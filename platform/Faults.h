@@ -6,7 +6,9 @@
 // operation throws std::bad_alloc), and a hard stop (the process ends at once, as under kill -9,
 // before the operation runs).
 
+#include <atomic>
 #include <climits>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,15 @@ constexpr int Kill = INT_MIN + 2;         // "kill": the process ends at once (s
 class Faults {
   public:
     static Faults& instance();
-    void add(Fault f) { faults_.push_back(std::move(f)); }
-    void clear() { faults_.clear(); }
-    // The errno (or fault kind) to fail this operation with, or 0.
+    void add(Fault f) {
+        std::lock_guard lock(mutex_);
+        faults_.push_back(std::move(f));
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        faults_.clear();
+    }
+    // The errno (or fault kind) to fail this operation with, or 0; safe from several threads.
     int check(FaultOp op, const std::string& path);
     // What every platform operation calls: check(), with the hard stop carried out here (a line
     // "fault: stopped hard at OP NAME" on standard error, then _exit(137)) and running out of
@@ -50,6 +58,7 @@ class Faults {
     static int parseErrno(const std::string& name);
 
   private:
+    std::mutex mutex_;
     std::vector<Fault> faults_;
-    int fired_ = 0;
+    std::atomic<int> fired_ = 0;
 };

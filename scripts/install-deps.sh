@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages JUDEX needs to build, run and test. Safe to run again.
 set -euo pipefail
+# clang-format (14 on Debian 12): the test command checks the formatting of the tree.
 packages=(
   build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev

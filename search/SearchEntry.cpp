@@ -1,9 +1,18 @@
 #include "search/SearchEntry.h"
 
 #include "app/App.h"
+#include "search/KeywordList.h"
+#include "search/WordSearch.h"
 
-// The word search, the keyword list and the memo are not built yet: they hand back no record.
-void runSearchFromMenu(App&) {}
-void runKeywordListFromMenu(App&) {}
-void runSearchFromViewer(App&) {}
-void runKeywordListFromViewer(App&) {}
+void runSearchFromMenu(App& app) {
+    runWordSearch(app);
+}
+void runKeywordListFromMenu(App& app) {
+    runKeywordList(app);
+}
+void runSearchFromViewer(App& app) {
+    runWordSearch(app);
+}
+void runKeywordListFromViewer(App& app) {
+    runKeywordList(app);
+}

@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int kCancel = 97, kShow = 98, kOk = 99;
+constexpr int kCancel = duplicate_dialog::Cancel, kShow = duplicate_dialog::Show,
+              kOk = duplicate_dialog::Ok;
 
 std::string withoutBlanks(const std::string& text) {
     std::string out;
@@ -35,19 +36,18 @@ Answer showStoredRecord(App& app, const Datensatz& d, int rubrik, int64_t recNo)
     k.GtText(246, 12, 11, 3, 8,
              "Aus: " + app.store.table.caption(rubrik) +
                  "  Satz-Nr.:" + numText(static_cast<double>(recNo)));
-    defineButton(app, {kShow, {470, 240, 545, 258}, 0, 1, "CANCEL"});
-    defineButton(app, {kOk, {555, 240, 630, 258}, 0, 1, "OK"});
+    for (const ButtonSpec& b : storedRecordButtons()) defineButton(app, b);
     k.GtMouseShow();
     int choice = waitForCommand(app, {kShow, kOk}, characterKeys([](unsigned char c) {
                                     return c == keys::Esc ? kShow : c == ' ' ? kOk : 0;
                                 }));
-    FlashButton(app, choice, choice == kOk ? "OK" : "CANCEL");
+    FlashButton(app, choice, findButton(storedRecordButtons(), choice)->caption);
     closeWindow(app, kCancel, kOk, level);
     return choice == kOk ? Answer::Continue : Answer::Cancel;
 }
 
 // One hit: the small dialog, and on "Zeigen" the stored record.
-Answer reportHit(App& app, RubrikFileSet& set, int rubrik, int64_t recNo) {
+Answer reportHit(App& app, int rubrik, int64_t recNo) {
     Kit& k = app.kit;
     k.beep();
     int level = k.savedAreaCount();
@@ -59,40 +59,78 @@ Answer reportHit(App& app, RubrikFileSet& set, int rubrik, int64_t recNo) {
     k.GtText(106, 232, 14, 2, 14, "AKTENZEICHEN VORHANDEN");
     k.GtText(131, 214, 1, 3, 8, "in: " + app.store.table.caption(rubrik));
     k.GtText(146, 214, 1, 3, 8, "Datensatznr.:" + numText(static_cast<double>(recNo)));
-    defineButton(app, {kCancel, {210, 170, 280, 190}, 0, 1, "Cancel"});
-    defineButton(app, {kOk, {290, 170, 350, 190}, 0, 1, "OK"});
-    defineButton(app, {kShow, {360, 170, 430, 190}, 0, 1, "Zeigen"});
+    for (const ButtonSpec& b : duplicateHitButtons()) defineButton(app, b);
     k.GtMouseShow();
     int choice = waitForCommand(
         app, {kCancel, kShow, kOk}, characterKeys([](unsigned char c) {
             return c == keys::Esc ? kCancel : c == ' ' ? kOk : (c == 'z' || c == 'Z') ? kShow : 0;
         }));
-    static const char* captions[] = {"Cancel", "Zeigen", "OK"};
-    FlashButton(app, choice, captions[choice - kCancel]);
+    FlashButton(app, choice, findButton(duplicateHitButtons(), choice)->caption);
     if (choice != kShow) {
         closeWindow(app, kCancel, kOk, level);
         return choice == kOk ? Answer::Continue : Answer::Cancel;
     }
-    Datensatz stored;
-    stored.aktenzeichen = set.a.read(recNo);
-    stored.gericht = set.g.read(recNo);
-    stored.stichwort = set.s.read(recNo);
-    stored.setTextRecord(set.t.read(recNo));
+    Datensatz stored = readStoredRecord(app, rubrik, recNo);
     closeWindow(app, kCancel, kOk, level);
     return showStoredRecord(app, stored, rubrik, recNo);
 }
 
 }  // namespace
 
+std::span<const ButtonSpec> duplicateHitButtons() {
+    static const ButtonSpec table[] = {
+        {kCancel, {210, 170, 280, 190}, 0, 1, "Cancel"},
+        {kOk, {290, 170, 350, 190}, 0, 1, "OK"},
+        {kShow, {360, 170, 430, 190}, 0, 1, "Zeigen"},
+    };
+    return table;
+}
+
+std::span<const ButtonSpec> storedRecordButtons() {
+    static const ButtonSpec table[] = {
+        {kShow, {470, 240, 545, 258}, 0, 1, "CANCEL"},
+        {kOk, {555, 240, 630, 258}, 0, 1, "OK"},
+    };
+    return table;
+}
+
 std::string compareKey(const std::string& aktenzeichen) {
-    std::string key = withoutBlanks(aktenzeichen);
-    for (char& c : key) c = static_cast<char>(cp437::upperCase(static_cast<unsigned char>(c)));
+    std::string key(aktenzeichen.size(), '\0');
+    key.resize(compareKeyInto(aktenzeichen.data(), aktenzeichen.size(), key.data()));
     return key;
+}
+
+Datensatz readStoredRecord(App& app, int rubrik, int64_t recNo) {
+    // Read-only: looking at a stored record creates and changes nothing. A missing file reads
+    // as bytes 0, like the part of a record beyond the end of its file.
+    const RecordStore& store = app.store;
+    std::string fields[4];
+    const char letters[] = {'A', 'G', 'S', 'T'};
+    for (int f = 0; f < 4; ++f) {
+        int length = letters[f] == 'T' ? Datensatz::TextLength : Datensatz::FieldWidth;
+        RecordFile file;
+        fields[f] =
+            file.openIfExists(store.table.fileName(store.dataDir, rubrik, letters[f]), length)
+                ? file.read(recNo)
+                : std::string(length, '\0');
+    }
+    Datensatz d;
+    d.aktenzeichen = fields[0];
+    d.gericht = fields[1];
+    d.stichwort = fields[2];
+    d.setTextRecord(fields[3]);
+    return d;
+}
+
+std::vector<AktenzeichenIndex::Hit> storedDuplicates(App& app, const std::string& key) {
+    RecordStore& store = app.store;
+    store.azIndex.bind(store.dataDir);
+    store.azIndex.refresh(store.table);
+    return store.azIndex.find(store.table, key);
 }
 
 void checkAktenzeichen(App& app) {
     Kit& k = app.kit;
-    RecordStore& store = app.store;
     std::string typed;
     for (int col = form::FieldFirstCol; col <= form::FieldLastCol; ++col)
         typed.push_back(static_cast<char>(k.readCell(form::AktenzeichenRow, col)));
@@ -101,23 +139,14 @@ void checkAktenzeichen(App& app) {
         clearStatusArea(app);
         k.printCells(23, 20, "Prüfe vorhandenes Aktenzeichen"_cp, 0, 7);
         k.printCells(24, 20, typed, 0, 7);
-        std::string key = compareKey(typed);
-        bool cancelled = false;
-        for (int r = 1; r <= RubrikTable::Rubriken && !cancelled; ++r) {
-            if (app.dos.testReadable(store.table.fileName(store.dataDir, r, 'A')) != 0) continue;
-            store.openRubrikAt(store.dataDir, r);
-            int64_t count = RecordStore::roundRecNo(store.second.a.recordCount());
-            for (int64_t n = 1; n <= count && !cancelled; ++n) {
-                if (compareKey(store.second.a.read(n)) != key) continue;
-                if (reportHit(app, store.second, r, n) == Answer::Cancel) {
-                    app.state.dupCancelled = duplicate::Cancelled;
-                    cancelled = true;
-                }
+        // Every hit in Rubrik order, then record order, until the user cancels.
+        for (const AktenzeichenIndex::Hit& hit : storedDuplicates(app, compareKey(typed))) {
+            if (reportHit(app, hit.rubrik, hit.recNo) == Answer::Cancel) {
+                app.state.dupCancelled = duplicate::Cancelled;
+                break;
             }
-            store.closeRubrik(store.second);
         }
     }
-    store.closeRubrik(store.second);
     clearStatusArea(app);
 }
 

@@ -74,7 +74,10 @@ void Journal::keep(const RecordFile& file, int64_t offset, int64_t length) {
     e.oldSize = file.sizeBytes();
     e.offset = std::min(offset, e.oldSize);
     int64_t end = std::min(e.oldSize, offset + length);
-    if (end > e.offset) e.bytes = file.readBytes(e.offset, end - e.offset);
+    if (end > e.offset) {
+        e.bytes.resize(static_cast<size_t>(end - e.offset));
+        e.bytes.resize(file.readAt(e.offset, e.bytes.data(), e.bytes.size()));
+    }
     if (static_cast<int64_t>(e.bytes.size()) > kMaxKeptBytes)
         throw DosError(75, "journal entry too large: " + name);
     contents_.entries.push_back(std::move(e));
@@ -160,7 +163,7 @@ void Journal::begin() {
 void Journal::mark(char state) {
     RecordFile f;
     f.open(dataDir_ + FileName, 1);
-    f.writeBytes(kStateAt, std::string(1, state));
+    f.writeAt(kStateAt, &state, 1);
     f.sync();
 }
 
@@ -198,7 +201,7 @@ void Journal::apply(Dos& dos, const std::string& dataDir, const Contents& c) {
     for (const Entry& e : c.entries) {
         RecordFile f;
         f.open(dataDir + e.name, 1);
-        if (!e.bytes.empty()) f.writeBytes(e.offset, e.bytes);
+        if (!e.bytes.empty()) f.writeAt(e.offset, e.bytes.data(), e.bytes.size());
         if (f.sizeBytes() != e.oldSize) f.truncate(e.oldSize);
         f.sync();
     }

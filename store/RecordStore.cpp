@@ -87,6 +87,9 @@ void RecordStore::appendNewDatensatz(int r) {
     RecordFile* files[] = {&current.a, &current.g, &current.s, &current.t};
     try {
         int64_t rec = nextRecordNumber(current);
+        // The key index follows the A file record by record; one that is padded or ends in a
+        // partial record is read again instead.
+        bool aInStep = current.a.sizeBytes() == (rec - 1) * Datensatz::FieldWidth;
         Journal journal(dos_, dataDir);
         for (RecordFile* f : files) journal.keepTail(*f, (rec - 1) * f->recordLength());
         journal.begin();
@@ -104,10 +107,17 @@ void RecordStore::appendNewDatensatz(int r) {
             journal.rollBack();
             throw;
         }
+        if (azIndex.dir() == dataDir) {
+            if (aInStep)
+                azIndex.noteWritten(r, rec, currentDatensatz.aktenzeichen, current.a.stamp());
+            else
+                azIndex.forget(r);
+        }
         currentCount = current.t.recordCount();
         rubrikCount[r] = current.a.recordCount();
     } catch (...) {
         closeRubrik(current);
+        azIndex.forget(r);
         throw;
     }
     closeRubrik(current);
@@ -127,6 +137,9 @@ void RecordStore::overwriteDatensatz(double n) {
         journal.commit();
     } catch (...) {
         journal.rollBack();
+        azIndex.forget(current.rubrik);
         throw;
     }
+    if (azIndex.dir() == dataDir)
+        azIndex.noteWritten(current.rubrik, rec, currentDatensatz.aktenzeichen, current.a.stamp());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Dos.h"
+#include "store/AktenzeichenIndex.h"
 #include "store/Datensatz.h"
 #include "store/RubrikTable.h"
 
@@ -29,6 +30,8 @@ class RecordStore {
     Datensatz currentDatensatz;
     RubrikFileSet current;
     RubrikFileSet second;
+    // The compare keys of the stored Aktenzeichen of dataDir; every write below tells it.
+    AktenzeichenIndex azIndex;
 
     // Rolls back a change that an interrupted run left half done (silently: a journal that
     // cannot be carried out now is tried again before a Rubrik is opened), then sets every count

@@ -8,10 +8,13 @@
 
 namespace {
 constexpr int kAbbruch = rubrik_picker::Abbruch;
-int buttonY(int rubrik) {
-    return 49 + 25 * (rubrik - 1);
-}
 }  // namespace
+
+Rect rubrikPickerPlace(int number) {
+    if (number == kAbbruch) return {420, 299, 600, 319};
+    int y = 49 + 25 * (number - 1);
+    return {420, y, 600, y + 20};
+}
 
 int chooseRubrik(App& app) {
     Kit& k = app.kit;
@@ -22,11 +25,11 @@ int chooseRubrik(App& app) {
     std::vector<int> numbers;
     std::vector<std::string> captions;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
-        defineButton(app, {r, {420, buttonY(r), 600, buttonY(r) + 20}, 0, 1, table.caption(r)});
+        defineButton(app, {r, rubrikPickerPlace(r), 0, 1, table.caption(r)});
         numbers.push_back(r);
         captions.push_back(table.caption(r));
     }
-    defineButton(app, {kAbbruch, {420, 299, 600, 319}, 0, 1, "ABBRUCH"});
+    defineButton(app, {kAbbruch, rubrikPickerPlace(kAbbruch), 0, 1, "ABBRUCH"});
     FocusRing ring(app, numbers, captions);
     ring.highlight();
     k.GtMouseShow();

@@ -10,6 +10,10 @@ namespace rubrik_picker {
 constexpr int FirstButton = 0, Abbruch = 11, LastButton = 12;
 }  // namespace rubrik_picker
 
+struct Rect;
+// Where the picker's button `number` (a Rubrik 1-10, or rubrik_picker::Abbruch) stands.
+Rect rubrikPickerPlace(int number);
+
 // The chosen Rubrik 1-10, or 0 for "ABBRUCH". The picker's buttons stay defined and its saved
 // area on the stack; the caller disables and restores them when it is done.
 int chooseRubrik(App& app);

@@ -111,6 +111,8 @@ ViewerStep runCommand(App& app, ViewerSession& session, int command) {
             s.errorContext = context::Export;
             runExportDialog(app);
             session.exportWindowOpen = false;
+            // The engine's dialogs used the counters' numbers: they are defined and drawn anew.
+            restoreViewerCounters(app);
             return ViewerStep::CommandLoop;
         case viewer::First:
         case viewer::Previous:

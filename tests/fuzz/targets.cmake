@@ -9,3 +9,5 @@ judex_fuzz_target(script FuzzScript.cpp platform/headless/Script.cpp platform/Cp
   platform/Faults.cpp platform/Key.cpp)
 judex_fuzz_target(journal FuzzJournal.cpp store/Journal.cpp platform/Dos.cpp platform/Faults.cpp
   platform/Cp437.cpp)
+judex_fuzz_target(memo MemoFileFuzz.cpp search/MemoFile.cpp platform/Dos.cpp platform/Faults.cpp
+  platform/Cp437.cpp platform/TextFormat.cpp)

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "store/RecordForm.h"
 #include "tests/support/Play.h"
 #include "tests/support/TraceQueries.h"
 
@@ -28,10 +29,10 @@ inline std::string cellsOf(const PlayResult& r, const std::string& dump, int row
     return r.cellRow(dump, row).substr(firstCol - 1, lastCol - firstCol + 1);
 }
 inline std::string textRow(const PlayResult& r, const std::string& dump, int row) {
-    return cellsOf(r, dump, row, 2, 79);
+    return cellsOf(r, dump, row, form::TextFirstCol, form::TextLastCol);
 }
 inline std::string fieldRow(const PlayResult& r, const std::string& dump, int row) {
-    return cellsOf(r, dump, row, 16, 75);
+    return cellsOf(r, dump, row, form::FieldFirstCol, form::FieldLastCol);
 }
 
 // Text padded with blanks to a width.

@@ -27,10 +27,11 @@ std::string cp(const std::string& utf8) {
     return cp437::fromUtf8(utf8);
 }
 
-DataDir::DataDir() {
+DataDir::DataDir() : DataDir(fs::temp_directory_path()) {}
+
+DataDir::DataDir(const fs::path& parent) {
     std::random_device rd;
-    dir_ = fs::temp_directory_path() /
-           ("judex-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    dir_ = parent / ("judex-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
     fs::create_directories(dir_);
 }
 

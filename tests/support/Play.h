@@ -25,6 +25,8 @@ struct PlayResult {
 class DataDir {
   public:
     DataDir();
+    // A data directory under `parent` (another file system than the temporary directory's).
+    explicit DataDir(const std::filesystem::path& parent);
     ~DataDir();
     const std::filesystem::path& path() const { return dir_; }
     // Writes a file of the data directory with the given bytes.

@@ -1,6 +1,7 @@
 // The message box and the choice box: their keys and clicks.
 #include <gtest/gtest.h>
 
+#include "tests/support/Buttons.h"
 #include "tests/support/Play.h"
 #include "tests/support/TraceQueries.h"
 
@@ -19,9 +20,10 @@ std::string lastFlash(const std::string& trace) {
 
 TEST(MessageBox, OnlyEnterOrAClickOnOkConfirms) {
     DataDir d;
-    auto r = play(d,
-                  "key a\nkey Esc\nkey Space\nclick 10 10\nclick 300 200\ncells still\nclick 320 "
-                  "235\ncells next\n");
+    // The box's OK button, as the start-up defines it.
+    std::string clickOk = clickTraced(play(d, "").trace, 0);
+    auto r = play(d, "key a\nkey Esc\nkey Space\nclick 10 10\nclick 300 200\ncells still\n" +
+                         clickOk + "cells next\n");
     EXPECT_TRUE(has(r.cells("still"), "Diese Datenbank ersetzt keine") ||
                 has(r.trace, "Diese Datenbank"));
     // The disclaimer is gone only after the click on OK: the question follows.
@@ -32,8 +34,11 @@ TEST(MessageBox, OnlyEnterOrAClickOnOkConfirms) {
 }
 
 TEST(ChoiceBox, KeysAndClicks) {
+    // The choice "1" as the box defines it after the disclaimer.
+    DataDir first;
+    std::string click1 = clickTraced(play(first, "key Enter\n").trace, 1);
     struct Case {
-        const char* keys;
+        std::string keys;
         const char* chosen;
     } cases[] = {
         {"key Enter\n", "caption 0 \"ESC\""},
@@ -42,7 +47,7 @@ TEST(ChoiceBox, KeysAndClicks) {
         {"key Down\nkey Enter\n", "caption 1 \"1\""},
         {"key 1\nkey 2\nkey Enter\n", "caption 0 \"ESC\""},  // digits do nothing
         {"key Right\nkey Esc\n", "caption 0 \"ESC\""},       // ESC always 0
-        {"click 330 235\n", "caption 1 \"1\""},
+        {click1, "caption 1 \"1\""},
         {"key Right\nclick 600 10\nkey Enter\n", "caption 1 \"1\""},  // a click beside is ignored
     };
     for (const Case& c : cases) {

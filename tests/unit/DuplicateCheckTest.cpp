@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "store/DuplicateCheck.h"
+#include "tests/support/Buttons.h"
 #include "tests/support/EntryScript.h"
+#include "tests/support/ExchangeScript.h"
 
 TEST(DuplicateCheck, CompareKeyDropsBlanksAndUpperCases) {
     struct Case {
@@ -56,9 +58,16 @@ TEST(DuplicateCheck, AnswersOfTheDialogs) {
         {"Zeigen, then CANCEL stops", "key Z\nkey Esc\n", 1, true, true},
         {"other keys are ignored", "key x\nkey Enter\nkey Space\nkey Space\n", 2, false, false},
         {"mouse: Zeigen and OK, a click beside, OK",
-         "click 395 180\nclick 592 249\nclick 100 100\nclick 320 180\n", 2, true, false},
-        {"mouse: Cancel", "click 245 180\n", 1, false, true},
-        {"mouse: Zeigen, CANCEL", "click 395 180\nclick 507 249\n", 1, true, true},
+         clickButton(duplicateHitButtons(), duplicate_dialog::Show) +
+             clickButton(storedRecordButtons(), duplicate_dialog::Ok) + "click 100 100\n" +
+             clickButton(duplicateHitButtons(), duplicate_dialog::Ok),
+         2, true, false},
+        {"mouse: Cancel", clickButton(duplicateHitButtons(), duplicate_dialog::Cancel), 1, false,
+         true},
+        {"mouse: Zeigen, CANCEL",
+         clickButton(duplicateHitButtons(), duplicate_dialog::Show) +
+             clickButton(storedRecordButtons(), duplicate_dialog::Show),
+         1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,4 +122,48 @@ TEST(DuplicateCheck, WhenItRuns) {
         EXPECT_EQ(countOf(r.trace, "Prüfe vorhandenes Aktenzeichen"), c.checks);
         EXPECT_EQ(countOf(r.trace, kDialog), c.dialogs);
     }
+}
+
+// A Rubrik whose A file cannot be read is an error, not a Rubrik without records; a missing one
+// is. The check opens nothing for writing and creates no file.
+TEST(DuplicateCheck, ReadsOnlyAndReportsUnreadableFiles) {
+    DataDir d;
+    addFixture(d);
+    auto r = play(d, toNewData() + "fault open EIO every JXKABA\n" + kTypeDuplicate +
+                         "key Enter\ntype X\ncells end\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.trace.find("FEHLER !!! Nr.: 57"), std::string::npos);
+    EXPECT_EQ(countOf(r.trace, kDialog), 0);
+
+    DataDir fresh;
+    fresh.addRecords(1, {{"AZ12/95", "", "", ""}});
+    std::filesystem::remove(fresh.path() / "JXKAAS.jxd");
+    auto ok = play(fresh, toNewData() + kTypeDuplicate + "key z\nkey Space\n");
+    ASSERT_EQ(ok.exitCode, 0);
+    EXPECT_EQ(countOf(ok.trace, kDialog), 1);
+    for (const char* name : {"JXKAAS.jxd", "JXKABA.jxd", "JXKABG.jxd", "JXKAJT.jxd"})
+        EXPECT_FALSE(std::filesystem::exists(fresh.path() / name)) << name;
+}
+
+// The key index follows every record the program writes: one saved a moment ago, one imported,
+// and one changed in the viewer are found (or no longer found) at once.
+TEST(DuplicateCheck, FindsWhatTheProgramJustWrote) {
+    DataDir d;
+    d.addRecords(2, {{"ALT 1", "", "", ""}});
+    d.write("in.txt", " 3\r\nIMP 1\r\nG\r\nS\r\nEOF\r\n");
+    // The check of the first record builds the index; it is saved into Rubrik 1, then a record
+    // is imported into Rubrik 3; then both are typed again (each check answered with OK and
+    // the save abandoned).
+    std::string script = std::string(kTypedPaths) + "key n\ntype NEU 7\nkey Alt+U\nkey Enter\n" +
+                         "click 185 336\nkey i\nkey Right\nkey Enter\nkey Enter\ntype " +
+                         (d.path() / "in.txt").string() + "\nkey Enter\nkey Enter\n" +
+                         "type neu7\nkey Alt+U\nkey Space\nkey Esc\n" +
+                         "type imp1\nkey Alt+U\nkey Space\nkey Esc\n";
+    auto r = play(d, script);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(
+        r.trace.find("text 131 214 1 \"in: Verkehrsrecht\"\ntext 146 214 1 \"Datensatznr.: 1\""),
+        std::string::npos);
+    EXPECT_NE(r.trace.find("text 131 214 1 \"in: Reiserecht\"\ntext 146 214 1 \"Datensatznr.: 1\""),
+              std::string::npos);
 }

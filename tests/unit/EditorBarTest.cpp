@@ -92,17 +92,18 @@ TEST(EditorBar, Commands) {
         Outcome outcome;
         int flashButton;  // the button flashed, 0 for none
     } cases[] = {
-        {"Alt+U accepts", "key Alt+U\n", Picker, 4},
-        {"a click accepts", clickButton(commandBarButtons(), bar::Accept), Picker, 4},
+        {"Alt+U accepts", "key Alt+U\n", Picker, bar::Accept},
+        {"a click accepts", clickButton(commandBarButtons(), bar::Accept), Picker, bar::Accept},
         {"F9 three times, F10 accepts without a flash", "key F9\nkey F9\nkey F9\nkey F10\n", Picker,
          0},
         {"F10 accepts at once", "key F10\n", Picker, 0},
         {"F9 twice, F10 prints without a flash", "key F9\nkey F9\nkey F10\n", Printed, 0},
-        {"a click prints", clickButton(commandBarButtons(), bar::Print), Printed, 12},
-        {"F9, F10 is the import", "key F9\nkey F10\n", Stays, 0},
-        {"a click on Import", clickButton(commandBarButtons(), bar::Import), Stays, 11},
-        {"a click quits", clickButton(commandBarButtons(), bar::Quit), MainScreen, 3},
-        {"Esc quits", "key Esc\n", MainScreen, 3},
+        {"a click prints", clickButton(commandBarButtons(), bar::Print), Printed, bar::Print},
+        {"F9, F10 is the import (Esc leaves its dialog)", "key F9\nkey F10\nkey Esc\n", Stays, 0},
+        {"a click on Import", clickButton(commandBarButtons(), bar::Import) + "key Esc\n", Stays,
+         bar::Import},
+        {"a click quits", clickButton(commandBarButtons(), bar::Quit), MainScreen, bar::Quit},
+        {"Esc quits", "key Esc\n", MainScreen, bar::Quit},
         {"a click on the status does nothing", clickButton(commandBarButtons(), bar::RowStatus),
          Stays, 0},
     };
@@ -119,10 +120,10 @@ TEST(EditorBar, Commands) {
         if (c.outcome == Printed || c.outcome == Stays) {
             EXPECT_EQ(fieldRow(r, "end", 4), padded("Q", 60));
         }
-        EXPECT_EQ(flashed(r.trace, 3, "QUIT Edit"), c.flashButton == 3);
-        EXPECT_EQ(flashed(r.trace, 4, "Daten übernehmen"), c.flashButton == 4);
-        EXPECT_EQ(flashed(r.trace, 11, "Import"), c.flashButton == 11);
-        EXPECT_EQ(flashed(r.trace, 12, "Blatt Drucken"), c.flashButton == 12);
+        EXPECT_EQ(flashed(r.trace, bar::Quit, "QUIT Edit"), c.flashButton == bar::Quit);
+        EXPECT_EQ(flashed(r.trace, bar::Accept, "Daten übernehmen"), c.flashButton == bar::Accept);
+        EXPECT_EQ(flashed(r.trace, bar::Import, "Import"), c.flashButton == bar::Import);
+        EXPECT_EQ(flashed(r.trace, bar::Print, "Blatt Drucken"), c.flashButton == bar::Print);
     }
 }
 

@@ -111,9 +111,10 @@ TEST(ErrorHandler, ErrorAfterTheExportWindowClosedPutsNoOldWindowBackgroundOverT
     addNumbered(d, 1, 3);
     // "Export" leaves its context in force; the failed paging after it comes back to the
     // viewer with the empty form it left, not with a saved copy of the screen over it.
-    auto r = play(d, toViewer() +
-                         "key e\nfault read EIO 1 JXKAAT\nkey Right\nkey Enter\ncells after\n"
-                         "key Home\ncells paged\n");
+    auto r =
+        play(d, toViewer() +
+                    "key e\nkey Esc\nfault read EIO 1 JXKAAT\nkey Right\nkey Enter\ncells after\n"
+                    "key Home\ncells paged\n");
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_NE(r.trace.find("FEHLER !!! Nr.: 57"), std::string::npos);
     EXPECT_EQ(r.trace.find("Thema: Auswahl", r.trace.find("FEHLER")), std::string::npos);

@@ -195,8 +195,13 @@ TEST(MainMenu, KeysChooseTheirActions) {
 TEST(MainMenu, IgnoredKeysAndClicks) {
     DataDir d;
     // 0, q, a click on a count box, on the title bar and on the status bars: nothing happens.
-    auto r = play(d, std::string(kToMainMenu) + "key 0\nkey q\nclick 80 100\nclick 300 60\n" +
-                         "click 400 318\nclick 400 338\n");
+    // The two status bars share one number: the trace gives the place of the one defined last
+    // ("Gesamtdatensätze:"); "Datenspeicher:" below it is clicked by its place.
+    std::string menu = play(d, kToMainMenu).trace;
+    auto r = play(d, std::string(kToMainMenu) + "key 0\nkey q\n" +
+                         clickTraced(menu, main_button::FirstCount) +
+                         clickTraced(menu, main_button::Title) +
+                         clickTraced(menu, main_button::Status) + "click 400 338\n");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(lastThema(r.trace), "Auswahl");
     // Liste and Suchen with an empty database only flash.

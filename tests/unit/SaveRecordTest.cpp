@@ -2,6 +2,8 @@
 // to all four files, the counts of the main screen, and a save that fails part-way.
 #include <gtest/gtest.h>
 
+#include "store/RubrikPicker.h"
+#include "tests/support/Buttons.h"
 #include "tests/support/EntryScript.h"
 
 namespace {
@@ -68,10 +70,10 @@ TEST(SaveRecord, RubrikPickerChoices) {
     } cases[] = {
         {"up from the first wraps to the last", "key Up\nkey Enter\n", 10},
         {"down from the last wraps to the first", "key Up\nkey Down\nkey Enter\n", 1},
-        {"a click on a Rubrik", "click 510 159\n", 5},
+        {"a click on a Rubrik", clickAt(rubrikPickerPlace(5)), 5},
         {"a click beside the picker is ignored", "click 300 200\nkey Enter\n", 1},
         {"Esc is ABBRUCH", "key Esc\n", 0},
-        {"a click on ABBRUCH", "click 510 309\n", 0},
+        {"a click on ABBRUCH", clickAt(rubrikPickerPlace(rubrik_picker::Abbruch)), 0},
         {"other keys are ignored", "key x\nkey Left\nkey Esc\n", 0},
     };
     for (const Case& c : cases) {

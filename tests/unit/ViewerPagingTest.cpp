@@ -13,6 +13,14 @@ struct Step {
     int shown;          // the record the form shows afterwards
 };
 
+// A text and a number after it. (Appending to the text, not "s" + std::to_string(n), which
+// GCC 12 at -O3 takes for an overlapping copy: a false -Wrestrict.)
+std::string withNumber(const char* text, long n) {
+    std::string out(text);
+    out += std::to_string(n);
+    return out;
+}
+
 // Runs the steps on a Rubrik of `records` numbered records; checks the form after every step and
 // the record counter's captions in order (a step that pages draws the counter once; a step that
 // is no command draws nothing).
@@ -25,14 +33,13 @@ void checkPaging(int records, const std::vector<Step>& steps, const std::vector<
     auto r = play(d, script);
     ASSERT_EQ(r.exitCode, 0);
     for (size_t i = 0; i < steps.size(); ++i)
-        EXPECT_EQ(shownAktenzeichen(r, "s" + std::to_string(i)),
+        EXPECT_EQ(shownAktenzeichen(r, withNumber("s", i)),
                   "AZ " + std::to_string(steps[i].shown) + "/95")
             << "after step " << i << ": " << steps[i].input;
     std::vector<std::string> expected;
-    for (int n : counters) expected.push_back(" " + std::to_string(n));
+    for (int n : counters) expected.push_back(withNumber(" ", n));
     EXPECT_EQ(captions(r.trace, 2, "Akt.:"), expected);
-    EXPECT_EQ(captions(r.trace, 1, "Ges.:"),
-              std::vector<std::string>{" " + std::to_string(records)});
+    EXPECT_EQ(captions(r.trace, 1, "Ges.:"), std::vector<std::string>{withNumber(" ", records)});
 }
 
 }  // namespace
@@ -87,7 +94,8 @@ TEST(ViewerPaging, HeldNextButtonRunsToTheLastRecordAndStaysThere) {
 }
 
 TEST(ViewerPaging, QuitByKeyOrButtonReturnsToTheMainScreenAndTheRubrikOpensAgain) {
-    for (const char* quit : {"key Esc\n", "click 63 336\n"}) {
+    for (const std::string& quit :
+         {std::string("key Esc\n"), clickButton(viewerButtons(), viewer::Quit)}) {
         DataDir d;
         addNumbered(d, 1, 3);
         auto r = play(d, toViewer() + "key End\n" + quit + "cells menu\nkey 1\ncells again\n");

@@ -1,0 +1,273 @@
+// Import, export and the duplicate check at a million records, side by side with grep over the
+// same files: a data directory of ten Rubriken of 100,000 records (invented German text in code
+// page 437, unique Aktenzeichen) and an ASCII exchange file of 100,000 new records. Each
+// measure runs the real program headless from a script, start-up included. The generated data
+// are deleted at the end.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "exchange/AsciiExchange.h"
+#include "platform/Cp437.h"
+#include "platform/FilePrinter.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "store/AktenzeichenIndex.h"
+#include "store/RubrikTable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRubriken = 10;
+constexpr int kPerRubrik = 100000;
+constexpr int kImported = 100000;
+
+fs::path gRoot, gData, gSource, gExport;
+std::map<std::string, double> gSeconds;  // mean wall time of each measure
+
+// A small deterministic generator, so every run measures the same data.
+struct Rng {
+    uint64_t s;
+    uint32_t next() {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(s >> 33);
+    }
+    int below(int n) { return static_cast<int>(next() % n); }
+};
+
+const char* kCourts[] = {"AG Köln",    "LG München I",      "OLG Düsseldorf", "BGH",
+                         "LG Hamburg", "AG Frankfurt/Main", "OLG Celle",      "LG Nürnberg-Fürth",
+                         "BVerwG",     "LAG Kiel"};
+const char* kWords[] = {"Mietminderung",  "Schadensersatz", "Kündigung", "Verkehrsunfall",
+                        "Reisemangel",    "Gewährleistung", "Unterhalt", "Nebenkosten",
+                        "Schmerzensgeld", "Vertragsstrafe", "Zugewinn",  "Räumung",
+                        "Bußgeld",        "Haftung",        "Abmahnung", "Fahrverbot"};
+const char* kText[] = {"Der Kläger verlangt vom Beklagten die Zahlung eines Betrages,",
+                       "weil die Wohnung während der Mietzeit erhebliche Mängel aufwies.",
+                       "Das Gericht hat die Klage überwiegend für begründet gehalten.",
+                       "Die Berufung der Beklagten hatte nur in geringem Umfang Erfolg.",
+                       "Ein Anspruch auf Schmerzensgeld besteht nach § 253 BGB nicht.",
+                       "Die Parteien streiten über die Höhe der geschuldeten Vergütung.",
+                       "Maßgeblich ist allein, ob der Reisende den Mangel angezeigt hat.",
+                       "Die Kosten des Rechtsstreits trägt die unterlegene Partei."};
+
+std::string field(const std::string& utf8, size_t width) {
+    std::string s = cp437::fromUtf8(utf8).substr(0, width);
+    s.resize(width, ' ');
+    return s;
+}
+
+struct Generated {
+    std::string a, g, s, t;
+};
+
+Generated makeRecord(Rng& rng, const std::string& az) {
+    Generated r;
+    r.a = field(az, 60);
+    r.g = field(kCourts[rng.below(10)], 60);
+    r.s = field(std::string(kWords[rng.below(16)]) + " " + kWords[rng.below(16)], 60);
+    int lines = 2 + rng.below(14);
+    for (int k = 0; k < 15; ++k)
+        r.t += k < lines ? field(kText[rng.below(8)], 78) : std::string(78, ' ');
+    return r;
+}
+
+void generate() {
+    gRoot = fs::temp_directory_path() / ("judex-exchange-bench-" + std::to_string(::getpid()));
+    gData = gRoot / "data";
+    gSource = gRoot / "source";
+    gExport = gRoot / "export";
+    for (const fs::path& p : {gData, gSource, gExport}) fs::create_directories(p);
+    RubrikTable table;
+    Rng rng{42};
+    for (int r = 1; r <= kRubriken; ++r) {
+        std::ofstream files[4];
+        const char letters[] = {'A', 'G', 'S', 'T'};
+        for (int f = 0; f < 4; ++f)
+            files[f].open(table.fileName(gData.string() + "/", r, letters[f]), std::ios::binary);
+        for (int n = 1; n <= kPerRubrik; ++n) {
+            Generated g = makeRecord(rng, std::to_string(r) + " BvR " + std::to_string(n) + "/" +
+                                              std::to_string(80 + n % 20));
+            files[0] << g.a;
+            files[1] << g.g;
+            files[2] << g.s;
+            files[3] << g.t;
+        }
+    }
+    std::string ascii;
+    for (int n = 1; n <= kImported; ++n) {
+        Generated g = makeRecord(rng, "Ü " + std::to_string(n) + "/2026 Neu");
+        appendAsciiRecord(ascii, 1 + n % kRubriken, g.a, g.g, g.s, g.t);
+    }
+    std::ofstream(gSource / "neu.txt", std::ios::binary) << ascii;
+}
+
+// The whole program run for a script, in the data directory.
+void runProgram(const std::string& script) {
+    fs::path cwd = fs::current_path();
+    fs::current_path(gData);
+    VirtualClock clock;
+    HeadlessBackend backend(parseScript(script), {(gRoot / "out").string(), "", true}, clock);
+    FilePrinter printer((gRoot / "printer.txt").string());
+    benchmark::DoNotOptimize(runJudex(backend, printer));
+    fs::current_path(cwd);
+}
+
+// Past the disclaimer, "no file box", to the main menu.
+const std::string kStart = "key Enter\nkey Left\nkey Enter\n";
+
+void record(const std::string& name, benchmark::State& state, double seconds) {
+    gSeconds[name] += seconds / static_cast<double>(state.max_iterations);
+}
+
+template <class F>
+double timed(F f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::string recordFiles(bool aOnly) {
+    RubrikTable table;
+    std::string list;
+    const char letters[] = {'A', 'G', 'S', 'T'};
+    for (int r = 1; r <= kRubriken; ++r)
+        for (char l : letters)
+            if (!aOnly || l == 'A') list += " '" + table.fileName(gData.string() + "/", r, l) + "'";
+    return list;
+}
+
+void grepOver(benchmark::State& state, bool aOnly, const char* name) {
+    std::string cmd = "LC_ALL=C grep -c -F -i Mietminderung" + recordFiles(aOnly) + " >/dev/null";
+    for (auto _ : state) {
+        double s = timed([&] {
+            if (std::system(cmd.c_str()) < 0) state.SkipWithError("grep failed");
+        });
+        state.SetIterationTime(s);
+        record(name, state, s);
+    }
+}
+
+void GrepDatabase(benchmark::State& state) {
+    grepOver(state, false, "grep 40 files");
+}
+void GrepAFiles(benchmark::State& state) {
+    grepOver(state, true, "grep 10 A files");
+}
+
+// The ASCII import of 100,000 records with AZ-Kontrolle on; the data directory is cut back to
+// its million records after each run.
+void AsciiImport(benchmark::State& state) {
+    std::string script = kStart + "key n\nclick 185 336\nkey i\nkey Right\nkey Enter\nkey Enter\n" +
+                         "type " + (gSource / "neu.txt").string() + "\nkey Enter\nkey Enter\n";
+    std::vector<std::pair<fs::path, uintmax_t>> sizes;
+    for (const auto& e : fs::directory_iterator(gData))
+        if (e.path().extension() == ".jxd") sizes.push_back({e.path(), e.file_size()});
+    for (auto _ : state) {
+        double s = timed([&] { runProgram(script); });
+        state.SetIterationTime(s);
+        record("ASCII import 100k", state, s);
+        uintmax_t grown = 0;
+        for (auto& [path, size] : sizes) {
+            grown += fs::file_size(path) - size;
+            fs::resize_file(path, size);
+        }
+        if (grown != static_cast<uintmax_t>(kImported) * 1350)
+            state.SkipWithError("import incomplete");
+    }
+}
+
+// The ASCII export of the whole Rubrik 1 (100,000 records).
+void AsciiExport(benchmark::State& state) {
+    fs::path target = gExport / "rubrik1.txt";
+    std::string script = kStart + "key 1\nkey e\nkey e\nkey Left\nkey Enter\nkey i\nkey Right\n" +
+                         "key Enter\nkey Enter\ntype " + target.string() +
+                         "\nkey Enter\nkey Enter\n";
+    for (auto _ : state) {
+        fs::remove(target);
+        double s = timed([&] { runProgram(script); });
+        state.SetIterationTime(s);
+        record("ASCII export 100k", state, s);
+        if (!fs::exists(target) || fs::file_size(target) < 100000u * 200)
+            state.SkipWithError("export incomplete");
+    }
+    fs::remove(target);
+}
+
+// The duplicate check of one typed Aktenzeichen against the million stored ones, leaving the
+// field: a run of the program that types it, its key index built on the way.
+void DuplicateCheck(benchmark::State& state) {
+    std::string script = kStart + "key n\ntype 7 bvr 99999/99\nkey Tab\n";
+    for (auto _ : state) {
+        double s = timed([&] { runProgram(script); });
+        state.SetIterationTime(s);
+        record("duplicate check (program run)", state, s);
+    }
+}
+
+// The same program run up to the Aktenzeichen field without leaving it: what start-up costs.
+void StartToField(benchmark::State& state) {
+    std::string script = kStart + "key n\ntype 7 bvr 99999/99\n";
+    for (auto _ : state) {
+        double s = timed([&] { runProgram(script); });
+        state.SetIterationTime(s);
+        record("start-up to the field", state, s);
+    }
+}
+
+// A later check in the same run, with the index built: one lookup.
+void DuplicateLookup(benchmark::State& state) {
+    RubrikTable table;
+    AktenzeichenIndex index;
+    index.bind(gData.string() + "/");
+    index.refresh(table);
+    std::string key = "7BVR99999/99";
+    for (auto _ : state) {
+        double s = timed([&] {
+            index.refresh(table);
+            benchmark::DoNotOptimize(index.find(table, key));
+        });
+        state.SetIterationTime(s);
+        record("duplicate lookup, index built", state, s);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(GrepDatabase)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(GrepAFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(AsciiImport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(AsciiExport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToField)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(DuplicateCheck)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(DuplicateLookup)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::printf("generating 1,000,000 records and an exchange file of 100,000 ...\n");
+    generate();
+    // What generating wrote is on the disk before anything is measured.
+    ::sync();
+    benchmark::RunSpecifiedBenchmarks();
+    double grepAll = gSeconds["grep 40 files"], grepA = gSeconds["grep 10 A files"];
+    std::printf("\n%-32s %10s %8s\n", "measure", "ms", "ratio");
+    for (auto& [name, s] : gSeconds) {
+        double ref = name.find("duplicate") != std::string::npos ? grepA : grepAll;
+        std::printf("%-32s %10.1f %8.3f%s\n", name.c_str(), s * 1000, s / ref,
+                    name.find("duplicate") != std::string::npos ? "  (of grep 10 A files)"
+                    : name.rfind("grep", 0) == 0                ? ""
+                                                                : "  (of grep 40 files)");
+    }
+    fs::remove_all(gRoot);
+    benchmark::Shutdown();
+    return 0;
+}

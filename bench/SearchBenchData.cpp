@@ -1,0 +1,284 @@
+#include "bench/SearchBenchData.h"
+
+#include <array>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/Cp437.h"
+
+namespace searchbench {
+
+namespace {
+
+const std::vector<std::string>& words() {
+    static const std::vector<std::string> list = [] {
+        const char* utf8[] = {"Der",
+                              "die",
+                              "das",
+                              "Kläger",
+                              "Beklagte",
+                              "Mieter",
+                              "Vermieter",
+                              "Kündigung",
+                              "fristlos",
+                              "ordentlich",
+                              "Mietzins",
+                              "Nebenkosten",
+                              "Räumung",
+                              "Wohnung",
+                              "Schönheit",
+                              "Reparaturen",
+                              "Minderung",
+                              "Lärm",
+                              "Feuchtigkeit",
+                              "Schimmel",
+                              "Gutachten",
+                              "Sachverständige",
+                              "Zeuge",
+                              "Aussage",
+                              "glaubhaft",
+                              "Unfall",
+                              "Kreuzung",
+                              "Vorfahrt",
+                              "Ampel",
+                              "Rotlicht",
+                              "Fahrverbot",
+                              "Bußgeld",
+                              "Führerschein",
+                              "Geschwindigkeit",
+                              "Überholen",
+                              "Arbeitgeber",
+                              "Arbeitnehmer",
+                              "Lohn",
+                              "Überstunden",
+                              "Abmahnung",
+                              "Zeugnis",
+                              "Urlaub",
+                              "Krankheit",
+                              "Anspruch",
+                              "begründet",
+                              "unbegründet",
+                              "zulässig",
+                              "unzulässig",
+                              "Frist",
+                              "versäumt",
+                              "Wiedereinsetzung",
+                              "Kosten",
+                              "trägt",
+                              "Streitwert",
+                              "Euro",
+                              "gemäß",
+                              "Paragraph",
+                              "Absatz",
+                              "Satz",
+                              "Gesetz",
+                              "Grundstück",
+                              "Nachbar",
+                              "Grenze",
+                              "Baum",
+                              "Überhang",
+                              "Erbe",
+                              "Testament",
+                              "Pflichtteil",
+                              "Schenkung",
+                              "Vertrag",
+                              "Kaufpreis",
+                              "Mangel",
+                              "Gewährleistung",
+                              "Rücktritt",
+                              "Schadensersatz",
+                              "Verzug",
+                              "Zinsen",
+                              "Mahnung",
+                              "Vollstreckung",
+                              "Pfändung",
+                              "Gläubiger",
+                              "Schuldner",
+                              "Bürgschaft",
+                              "Sicherheit",
+                              "Hinterlegung",
+                              "Einspruch",
+                              "Widerspruch",
+                              "Bescheid",
+                              "Behörde",
+                              "Verwaltung",
+                              "öffentlich",
+                              "privat",
+                              "Interesse",
+                              "Abwägung",
+                              "Ermessen",
+                              "und",
+                              "oder",
+                              "nicht",
+                              "mit",
+                              "für",
+                              "über",
+                              "gegen",
+                              "nach",
+                              "wegen",
+                              "trotz",
+                              "während",
+                              "außerdem",
+                              "jedoch",
+                              "daher",
+                              "insoweit",
+                              "Kammer",
+                              "Senat",
+                              "Richter",
+                              "Verhandlung",
+                              "Beweis",
+                              "Tatsache",
+                              "Würdigung",
+                              "Ergebnis",
+                              "Höhe",
+                              "Betrag",
+                              "März",
+                              "Mai",
+                              "Juli",
+                              "Oktober",
+                              "Dezember",
+                              "Straße",
+                              "Gebäude",
+                              "Dach",
+                              "Küche",
+                              "Bäder",
+                              "Tür",
+                              "Fenster",
+                              "Heizung",
+                              "Wärme",
+                              "Kälte",
+                              "Hund",
+                              "Katze",
+                              "Tierhaltung",
+                              "Ruhezeit",
+                              "Musik",
+                              "ÄNDERUNG",
+                              "ÖFFNUNG",
+                              "ÜBERGABE",
+                              "§",
+                              "Nr.",
+                              "1994",
+                              "1995",
+                              "12.000",
+                              "3/4",
+                              "50%"};
+        std::vector<std::string> out;
+        for (const char* w : utf8) out.push_back(cp437::fromUtf8(w));
+        return out;
+    }();
+    return list;
+}
+
+const char* kGerichte[] = {"Amtsgericht Köln",      "Landgericht München I", "OLG Düsseldorf",
+                           "Amtsgericht Lübeck",    "Landgericht Frankfurt", "BGH",
+                           "Arbeitsgericht Essen",  "LAG Nürnberg",          "Amtsgericht Würzburg",
+                           "Landgericht Göttingen", "OLG Zweibrücken",       "VG Münster"};
+
+const char* kStichworte[] = {
+    "Mietminderung Lärm",  "Schönheitsreparaturen", "Vorfahrt an Einmündung",
+    "Auffahrunfall Stau",  "Rotlichtverstoß",       "Fristlose Kündigung",
+    "Überhang von Ästen",  "Pflichtteil Schenkung", "Bürgschaft Angehöriger",
+    "Abmahnung Zeugnis",   "Räumungsfrist",         "Nebenkostenabrechnung",
+    "Tierhaltung Wohnung", "Gewährleistung Kauf",   "Verzugszinsen"};
+
+// A small fast generator: the data need no quality, only speed and the same bytes every run.
+struct Rng {
+    uint64_t s;
+    uint64_t next() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    }
+    size_t below(size_t n) { return static_cast<size_t>(next() % n); }
+};
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(cp437::upperCase(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void putField(std::string& rec, size_t at, size_t width, const std::string& text) {
+    rec.replace(at, std::min(width, text.size()), text.substr(0, width));
+}
+
+}  // namespace
+
+bool vocabularyHolds(const std::string& upperCasedWord) {
+    auto holds = [&](const std::string& s) {
+        return upper(s).find(upperCasedWord) != std::string::npos;
+    };
+    for (const std::string& w : words())
+        if (holds(w)) return true;
+    for (const char* g : kGerichte)
+        if (holds(cp437::fromUtf8(g))) return true;
+    for (const char* s : kStichworte)
+        if (holds(cp437::fromUtf8(s))) return true;
+    return false;
+}
+
+int64_t writeDataDir(const std::filesystem::path& dir, const DataSpec& spec) {
+    const std::string planted = cp437::fromUtf8(spec.plantedWord);
+    const std::array<std::string, 3> plantedForms = {planted, upper(planted), [&] {
+                                                         std::string s = planted;
+                                                         s[0] = static_cast<char>(s[0] | 0x20);
+                                                         return s;
+                                                     }()};
+    std::vector<std::string> gerichte, stichworte;
+    for (const char* g : kGerichte) gerichte.push_back(cp437::fromUtf8(g));
+    for (const char* s : kStichworte) stichworte.push_back(cp437::fromUtf8(s));
+    const auto& vocab = words();
+
+    Rng rng{spec.seed * 0x9E3779B97F4A7C15ull + 1};
+    int64_t running = 0, plantedCount = 0;
+    std::string a(60, ' '), g(60, ' '), s(60, ' '), t(1170, ' ');
+    for (int r = 1; r <= spec.rubriken; ++r) {
+        std::string stem = std::string("JXKA") + static_cast<char>('A' + r - 1);
+        std::ofstream fa(dir / (stem + "A.jxd"), std::ios::binary);
+        std::ofstream fg(dir / (stem + "G.jxd"), std::ios::binary);
+        std::ofstream fs(dir / (stem + "S.jxd"), std::ios::binary);
+        std::ofstream ft(dir / (stem + "T.jxd"), std::ios::binary);
+        if (!fa || !fg || !fs || !ft) throw std::runtime_error("cannot write " + dir.string());
+        for (int64_t n = 1; n <= spec.recordsPerRubrik; ++n, ++running) {
+            a.assign(60, ' ');
+            g.assign(60, ' ');
+            s.assign(60, ' ');
+            t.assign(1170, ' ');
+            putField(a, 0, 60,
+                     "AZ " + std::to_string(running + 1) + "/" +
+                         std::to_string(80 + static_cast<int>(running % 20)));
+            putField(g, 0, 60, gerichte[rng.below(gerichte.size())]);
+            putField(s, 0, 60, stichworte[rng.below(stichworte.size())]);
+            int lines = 3 + static_cast<int>(rng.below(13));
+            bool plant = running % spec.plantSkip != 0;
+            int plantLine = static_cast<int>(rng.below(static_cast<size_t>(lines)));
+            for (int line = 0; line < lines; ++line) {
+                size_t at = static_cast<size_t>(line) * 78, end = at + 70 + rng.below(9);
+                std::string text;
+                if (plant && line == plantLine) {
+                    text = plantedForms[rng.below(plantedForms.size())];
+                    ++plantedCount;
+                }
+                while (true) {
+                    const std::string& w = vocab[rng.below(vocab.size())];
+                    size_t room = end - at;
+                    if (text.size() + (text.empty() ? 0 : 1) + w.size() > room) break;
+                    if (!text.empty()) text += ' ';
+                    text += w;
+                }
+                if (text.size() < 78 && rng.below(4) == 0) text += '.';
+                putField(t, at, 78, text);
+            }
+            fa.write(a.data(), 60);
+            fg.write(g.data(), 60);
+            fs.write(s.data(), 60);
+            ft.write(t.data(), 1170);
+        }
+        if (!fa.flush() || !fg.flush() || !fs.flush() || !ft.flush())
+            throw std::runtime_error("cannot write " + dir.string());
+    }
+    return plantedCount;
+}
+
+}  // namespace searchbench

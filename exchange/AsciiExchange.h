@@ -1,0 +1,89 @@
+#pragma once
+// The ASCII exchange file: per record a line with the Rubrik number, the Aktenzeichen, Gericht
+// and Stichwort lines, the text lines up to the last one that is not blank, and an "EOF" line;
+// code page 437, every line ended by CR LF.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Dos.h"
+#include "store/Datensatz.h"
+
+// --- writing ---
+
+// Appends one exchange record to `out`. Bytes 0 become blanks; so do the bytes 26, 13 and 10,
+// which would end the file or split a line when it is read back.
+void appendAsciiRecord(std::string& out, int rubrik, std::string_view aktenzeichen,
+                       std::string_view gericht, std::string_view stichwort,
+                       std::string_view textRecord);
+
+// An exchange file written in large blocks and made durable at the end. A write that fails
+// part-way cuts the file back to the end of the last record it holds whole.
+class AsciiFileWriter {
+  public:
+    // Opens `path`, creating it; `append` keeps what it holds, otherwise it is emptied.
+    AsciiFileWriter(const std::string& path, bool append);
+    // Adds one record (see appendAsciiRecord).
+    void add(int rubrik, std::string_view aktenzeichen, std::string_view gericht,
+             std::string_view stichwort, std::string_view textRecord);
+    void flush();
+    // flush() and makes the file durable.
+    void commit();
+
+  private:
+    void salvage();
+    RecordFile file_;
+    std::string buffer_;
+    std::vector<size_t> ends_;  // where each collected record ends in buffer_
+    int64_t written_ = 0;       // bytes of the file holding whole records
+};
+
+// --- reading ---
+
+// Lines of an exchange file, read in large blocks. A line ends with CR (a following LF belongs
+// to it) or with a lone LF; a last line without a line end is a line too; byte 26 ends the file.
+class AsciiLineReader {
+  public:
+    explicit AsciiLineReader(const std::string& path);
+    // No more lines: the end of the file, or byte 26 next.
+    bool atEnd();
+    // The next line without its line end; false at the end.
+    bool line(std::string& out);
+
+  private:
+    bool fill();
+    RecordFile file_;
+    std::string block_;
+    size_t pos_ = 0;
+    int64_t offset_ = 0;
+    bool eof_ = false;
+};
+
+struct AsciiRecord {
+    int rubrik = 0;
+    std::string aktenzeichen, gericht, stichwort;  // as read, of any length
+    std::array<std::string, Datensatz::Lines> text;
+    // The record as the record files hold it: each field cut to or padded with blanks to its
+    // width, missing text lines 78 blanks.
+    Datensatz datensatz() const;
+};
+
+enum class AsciiRead {
+    Record,       // a whole record
+    FormatError,  // a Rubrik line that is no number 1-10 of up to 3 characters, or no "EOF" line
+                  // after the fifteenth text line
+};
+
+// The value of a Rubrik line, or 0 when it is none: one item (leading blanks skipped; it ends at
+// a comma or the line end, a quoted one at its closing quote; trailing blanks dropped) of at
+// most three characters whose value, rounded, is 1 to 10.
+int asciiRubrik(std::string_view line);
+// Reads the next record. The file ending inside a record is error 62.
+AsciiRead readAsciiRecord(AsciiLineReader& in, AsciiRecord& out);
+// After a format error: skips lines up to and including the next "EOF" line, or to the end.
+void skipAsciiRecord(AsciiLineReader& in);
+// The line is the end marker "EOF", in any letter case.
+bool isEofLine(std::string_view line);

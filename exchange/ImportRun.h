@@ -1,0 +1,20 @@
+#pragma once
+// The two readers of the import: an ASCII exchange file and a directory in JUDEX-Format. Both
+// draw their progress inside the import dialog, ask about duplicates when AZ-Kontrolle is on,
+// and write through an ImportTarget.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class App;
+
+// The number of records written when the import ended; none when the dialog goes on (the
+// source was not found).
+using ImportOutcome = std::optional<int64_t>;
+
+// Reads the exchange file `dir` + `file` into the Rubriken of `targetDir`.
+ImportOutcome importAscii(App& app, const std::string& dir, const std::string& file,
+                          const std::string& targetDir);
+// Reads every complete Rubrik of `sourceDir` into the same Rubrik of `targetDir`.
+ImportOutcome importOwnFormat(App& app, const std::string& sourceDir, const std::string& targetDir);

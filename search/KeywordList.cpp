@@ -1,0 +1,96 @@
+#include "search/KeywordList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/App.h"
+#include "app/Dialogs.h"
+#include "platform/TextFormat.h"
+#include "search/SelectionList.h"
+#include "search/WordSearch.h"
+
+namespace {
+
+constexpr size_t StichwortBytes = KeywordTable::StichwortBytes;
+constexpr int64_t ReadRecords = 1 << 16;  // records per read of an S file
+
+}  // namespace
+
+std::pair<int, int64_t> KeywordTable::recordOf(int64_t i) const {
+    for (const Part& p : parts) {
+        if (i <= p.records) return {p.rubrik, i};
+        i -= p.records;
+    }
+    return {0, 0};
+}
+
+KeywordTable loadKeywords(Dos& dos, const RubrikTable& table, const std::string& dataDir,
+                          const std::array<double, 11>& counts, const std::vector<int>& rubriken) {
+    KeywordTable kw;
+    std::vector<int> readable;
+    int64_t total = 0;
+    for (int r : rubriken) {
+        if (dos.testReadable(table.fileName(dataDir, r, 'S')) != 0) continue;
+        double count = counts[r];
+        int64_t records =
+            std::isfinite(count) && count > 0 ? static_cast<int64_t>(std::floor(count)) : 0;
+        kw.parts.push_back({r, records});
+        total += records;
+    }
+    kw.stichworte.resize(static_cast<size_t>(total) * StichwortBytes);
+    size_t at = 0;
+    for (const KeywordTable::Part& p : kw.parts) {
+        RecordFile s;
+        s.openReadOnly(table.fileName(dataDir, p.rubrik, 'S'), StichwortBytes);
+        for (int64_t first = 0; first < p.records; first += ReadRecords) {
+            int64_t n = std::min(ReadRecords, p.records - first);
+            size_t bytes = static_cast<size_t>(n) * StichwortBytes;
+            char* into = kw.stichworte.data() + at;
+            size_t got = s.readAt(first * static_cast<int64_t>(StichwortBytes), into, bytes);
+            std::fill(into + got, into + bytes, '\0');  // beyond the file's end: bytes 0
+            at += bytes;
+        }
+    }
+    return kw;
+}
+
+void runKeywordList(App& app) {
+    RunState& s = app.state;
+    const int scope = s.workRubrik;
+    std::vector<int> rubriken;
+    if (scope == thema::KeywordList) {
+        for (int r = thema::FirstRubrik; r <= thema::LastRubrik; ++r) rubriken.push_back(r);
+    } else {
+        rubriken.push_back(scope);
+    }
+    ListEnd end;
+    {
+        KeywordTable kw = loadKeywords(app.dos, app.store.table, app.store.dataDir,
+                                       app.store.rubrikCount, rubriken);
+        ListContent c;
+        c.count = kw.size();
+        c.line = [&kw](int64_t i) {
+            return std::vector<LineText>{{60, numText(static_cast<double>(i)) + ")"},
+                                         {108, kw.text(i)}};
+        };
+        c.header = "Datenspeicher:" + numText(static_cast<double>(app.dos.freeMemoryBytes()));
+        ListOutcome o = runSelectionList(app, ListForm::Keywords, c);
+        end = o.end;
+        if (end == ListEnd::Chosen && o.index >= 1) {
+            auto [rubrik, recNo] = kw.recordOf(o.index);
+            s.resultCode = result::ShowChosen;
+            s.currentThema = rubrik;
+            s.workRubrik = rubrik;
+            app.store.currentRecNo = static_cast<double>(recNo);
+        }
+    }  // the table is freed before a word search starts
+    if (end != ListEnd::NewSearch) return;
+    s.searchMode = search_mode::WordSearch;
+    if (scope == thema::KeywordList) {
+        // The list of all Rubriken searches all Rubriken: the search's own scope and caption.
+        s.workRubrik = thema::Search;
+        s.currentThema = thema::Search;
+        drawThemaCaption(app);
+    }
+    runWordSearch(app);
+}

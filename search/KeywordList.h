@@ -1,0 +1,40 @@
+#pragma once
+// The keyword list ("Stichwortinfo"): the Stichwort of every record of one Rubrik or of all of
+// them, one line per record in file order. Reads workRubrik (14: all Rubriken, 1-10: that one);
+// leaves resultCode 99 with currentThema, workRubrik and currentRecNo set when a line was chosen.
+// W starts the word search over the list's Rubrik (over all Rubriken for the list of all).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class App;
+class Dos;
+class RubrikTable;
+
+// The Stichwörter of the listed Rubriken, 60 bytes each, one block per Rubrik.
+struct KeywordTable {
+    static constexpr size_t StichwortBytes = 60;
+    struct Part {
+        int rubrik;
+        int64_t records;
+    };
+    std::vector<Part> parts;
+    std::string stichworte;
+
+    int64_t size() const { return static_cast<int64_t>(stichworte.size() / StichwortBytes); }
+    // Rubrik and record number of entry i (from 1).
+    std::pair<int, int64_t> recordOf(int64_t i) const;
+    std::string text(int64_t i) const {
+        return stichworte.substr(static_cast<size_t>(i - 1) * StichwortBytes, StichwortBytes);
+    }
+};
+
+// Reads the S files of the Rubriken (one whose S file is not readable is left out): whole
+// records only, a part beyond the file's end reads as bytes 0.
+KeywordTable loadKeywords(Dos& dos, const RubrikTable& table, const std::string& dataDir,
+                          const std::array<double, 11>& counts, const std::vector<int>& rubriken);
+
+void runKeywordList(App& app);

@@ -1,0 +1,208 @@
+#include "search/RecordScan.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/Dos.h"
+#include "platform/DosError.h"
+#include "store/RubrikTable.h"
+
+namespace {
+
+constexpr size_t FieldBytes = 60;     // A, G and S records
+constexpr size_t TextBytes = 1170;    // T records: 15 lines
+constexpr size_t TextLineBytes = 78;  // one text line
+
+struct RubrikFiles {
+    int rubrik = 0;
+    int64_t records = 0;
+    RecordFile a, g, s, t;
+};
+
+struct Block {
+    const RubrikFiles* files;
+    int64_t first;  // index of its first record (0-based)
+    int64_t count;
+};
+
+struct BlockHits {
+    std::vector<uint32_t> offsets;  // record indexes within the block
+    std::string stichworte;         // 60 bytes per hit
+};
+
+// One worker's buffers, reused block after block.
+struct Buffers {
+    std::vector<unsigned char> a, g, s, t;
+    std::vector<unsigned char> has1, has2;
+    Buffers()
+        : a(ScanBlockRecords * FieldBytes + TermMatcher::Padding),
+          g(a.size()),
+          s(a.size()),
+          t(ScanBlockRecords * TextBytes + TermMatcher::Padding),
+          has1(ScanBlockRecords),
+          has2(ScanBlockRecords) {}
+};
+
+void readPart(const RecordFile& f, int64_t first, int64_t count, size_t recordBytes,
+              std::vector<unsigned char>& into) {
+    // One read for the whole part; what lies beyond the file's end reads as bytes 0.
+    char* at = reinterpret_cast<char*>(into.data());
+    size_t length = static_cast<size_t>(count) * recordBytes;
+    size_t got = f.readAt(first * static_cast<int64_t>(recordBytes), at, length);
+    std::fill(at + got, at + length, '\0');
+}
+
+// Whether the term occurs in one of the three short fields of record i of the block.
+bool inShortFields(const TermMatcher& m, const Buffers& b, size_t i) {
+    size_t at = i * FieldBytes;
+    return m.inAktenzeichen(b.a.data() + at) ||
+           m.inLines(b.g.data() + at, FieldBytes, FieldBytes) ||
+           m.inLines(b.s.data() + at, FieldBytes, FieldBytes);
+}
+
+bool inText(const TermMatcher& m, const Buffers& b, size_t i) {
+    return m.inLines(b.t.data() + i * TextBytes, TextBytes, TextLineBytes);
+}
+
+void scanBlock(const Block& block, const TermMatcher& m1, const TermMatcher* m2, Buffers& b,
+               BlockHits& out) {
+    const RubrikFiles& f = *block.files;
+    const size_t n = static_cast<size_t>(block.count);
+    readPart(f.a, block.first, block.count, FieldBytes, b.a);
+    readPart(f.g, block.first, block.count, FieldBytes, b.g);
+    readPart(f.s, block.first, block.count, FieldBytes, b.s);
+    bool open = false;  // a record the short fields did not decide
+    for (size_t i = 0; i < n; ++i) {
+        b.has1[i] = inShortFields(m1, b, i);
+        b.has2[i] = m2 && b.has1[i] && inShortFields(*m2, b, i);
+        open = open || !b.has1[i] || (m2 && !b.has2[i]);
+    }
+    if (open) {
+        readPart(f.t, block.first, block.count, TextBytes, b.t);
+        for (size_t i = 0; i < n; ++i) {
+            if (b.has1[i]) {
+                if (m2 && !b.has2[i]) b.has2[i] = inText(*m2, b, i);
+            } else if (inText(m1, b, i)) {
+                // The first term only in the text: the second one is sought from F1 again.
+                b.has1[i] = true;
+                b.has2[i] = m2 && (inShortFields(*m2, b, i) || inText(*m2, b, i));
+            }
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (!b.has1[i] || (m2 && !b.has2[i])) continue;
+        out.offsets.push_back(static_cast<uint32_t>(i));
+        out.stichworte.append(reinterpret_cast<const char*>(b.s.data() + i * FieldBytes),
+                              FieldBytes);
+    }
+}
+
+// The first failure in file order, so that a failing scan always reports the same error.
+struct FirstFailure {
+    std::mutex mutex;
+    size_t block = SIZE_MAX;
+    std::exception_ptr error;
+    std::atomic<bool> failed{false};
+    void record(size_t at, std::exception_ptr e) {
+        std::lock_guard lock(mutex);
+        if (at < block) {
+            block = at;
+            error = std::move(e);
+        }
+        failed = true;
+    }
+};
+
+}  // namespace
+
+HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms) {
+    std::vector<RubrikFiles> rubriken;
+    rubriken.reserve(scope.rubriken.size());
+    for (int r : scope.rubriken) {
+        bool complete = true;
+        for (char letter : {'A', 'G', 'S', 'T'})
+            complete =
+                complete && dos.testReadable(scope.table.fileName(scope.dataDir, r, letter)) == 0;
+        if (!complete) continue;
+        RubrikFiles& f = rubriken.emplace_back();
+        f.rubrik = r;
+        double count = scope.counts[r];
+        f.records = std::isfinite(count) && count > 0 ? static_cast<int64_t>(std::floor(count)) : 0;
+        f.a.openReadOnly(scope.table.fileName(scope.dataDir, r, 'A'), FieldBytes);
+        f.g.openReadOnly(scope.table.fileName(scope.dataDir, r, 'G'), FieldBytes);
+        f.s.openReadOnly(scope.table.fileName(scope.dataDir, r, 'S'), FieldBytes);
+        f.t.openReadOnly(scope.table.fileName(scope.dataDir, r, 'T'), TextBytes);
+    }
+
+    std::vector<Block> blocks;
+    for (const RubrikFiles& f : rubriken)
+        for (int64_t first = 0; first < f.records; first += ScanBlockRecords)
+            blocks.push_back({&f, first, std::min<int64_t>(ScanBlockRecords, f.records - first)});
+
+    TermMatcher m1(terms.term1);
+    TermMatcher m2(terms.term2);
+    const TermMatcher* second = terms.andSearch ? &m2 : nullptr;
+
+    std::vector<BlockHits> found(blocks.size());
+    std::atomic<size_t> next{0};
+    FirstFailure failure;
+    auto work = [&] {
+        try {
+            Buffers buffers;
+            for (;;) {
+                size_t i = next++;
+                if (i >= blocks.size() || failure.failed) return;
+                try {
+                    scanBlock(blocks[i], m1, second, buffers, found[i]);
+                } catch (...) {
+                    failure.record(i, std::current_exception());
+                    return;
+                }
+            }
+        } catch (...) {
+            failure.record(0, std::current_exception());  // the buffers could not be had
+        }
+    };
+    size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
+    threads = std::min(threads, blocks.size());
+    if (threads <= 1) {
+        work();
+    } else {
+        std::vector<std::thread> pool;
+        pool.reserve(threads);
+        for (size_t t = 0; t < threads; ++t) {
+            try {
+                pool.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the ones running share the blocks
+            }
+        }
+        if (pool.empty()) work();
+        for (std::thread& t : pool) t.join();
+    }
+    if (failure.error) std::rethrow_exception(failure.error);
+
+    size_t total = 0;
+    for (const BlockHits& h : found) total += h.offsets.size();
+    HitTable table;
+    table.reserve(total, total * FieldBytes);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Block& block = blocks[i];
+        const int r = block.files->rubrik;
+        const std::string& name = scope.table.caption(r);
+        const BlockHits& h = found[i];
+        for (size_t k = 0; k < h.offsets.size(); ++k) {
+            int64_t recNo = block.first + h.offsets[k] + 1;
+            table.add(name, recNo,
+                      std::string_view(h.stichworte).substr(k * FieldBytes, FieldBytes), r, recNo);
+        }
+        found[i] = BlockHits();  // frees the block's copy at once
+    }
+    return table;
+}

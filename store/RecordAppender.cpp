@@ -1,0 +1,89 @@
+#include "store/RecordAppender.h"
+
+#include <algorithm>
+
+#include "platform/DosError.h"
+
+namespace {
+
+constexpr char kLetters[] = {'A', 'G', 'S', 'T'};
+// Records collected before they are written: about 2.5 MB of text records.
+constexpr int64_t kBatch = 2048;
+
+void addField(std::string& buffer, const std::string& data, int64_t length) {
+    size_t n = std::min<size_t>(data.size(), length);
+    buffer.append(data, 0, n);
+    buffer.append(length - n, ' ');
+}
+
+}  // namespace
+
+RecordAppender::RecordAppender(const RubrikTable& table, const std::string& dir, int r)
+    : rubrik_(r) {
+    for (int f = 0; f < kFiles; ++f) {
+        lengths_[f] = kLetters[f] == 'T' ? Datensatz::TextLength : Datensatz::FieldWidth;
+        files_[f].open(table.fileName(dir, r, kLetters[f]), static_cast<int>(lengths_[f]));
+    }
+    for (int f = 0; f < kFiles; ++f) original_[f] = files_[f].sizeBytes();
+    base_ = (original_[0] + Datensatz::FieldWidth / 2) / Datensatz::FieldWidth;
+}
+
+void RecordAppender::append(const std::string& a, const std::string& g, const std::string& s,
+                            const std::string& t) {
+    const std::string* fields[kFiles] = {&a, &g, &s, &t};
+    for (int f = 0; f < kFiles; ++f) addField(buffers_[f], *fields[f], lengths_[f]);
+    ++appended_;
+    if (appended_ - written_ >= kBatch) flush();
+}
+
+void RecordAppender::flush() {
+    if (appended_ == written_) return;
+    try {
+        for (int f = 0; f < kFiles; ++f)
+            files_[f].writeAt((base_ + written_) * lengths_[f], buffers_[f].data(),
+                              buffers_[f].size());
+    } catch (const DosError&) {
+        salvage();
+        throw;
+    }
+    written_ = appended_;
+    for (std::string& b : buffers_) b.clear();
+}
+
+void RecordAppender::commit() {
+    flush();
+    try {
+        for (RecordFile& f : files_) f.sync();
+    } catch (const DosError&) {
+        salvage();
+        throw;
+    }
+}
+
+void RecordAppender::salvage() {
+    // How many of the collected records every file holds whole.
+    int64_t whole = appended_ - written_;
+    try {
+        for (int f = 0; f < kFiles; ++f) {
+            int64_t size = files_[f].sizeBytes();
+            int64_t held = (size - (base_ + written_) * lengths_[f]) / lengths_[f];
+            whole = std::clamp<int64_t>(held, 0, whole);
+        }
+    } catch (const DosError&) {
+        whole = 0;
+    }
+    int64_t keep = written_ + whole;
+    for (int f = 0; f < kFiles; ++f) {
+        try {
+            int64_t target =
+                keep > 0 ? std::max(original_[f], (base_ + keep) * lengths_[f]) : original_[f];
+            if (files_[f].sizeBytes() != target) files_[f].truncate(target);
+            files_[f].sync();
+        } catch (const DosError&) {
+            // The first error is the one the user must see.
+        }
+    }
+    written_ = keep;
+    appended_ = keep;
+    for (std::string& b : buffers_) b.clear();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Appending many records to the four files of one Rubrik in a directory (an import, an export
+// in the program's own format): the records are collected and written in large blocks, one
+// file after the other, and made durable once at the end. A write that fails part-way never
+// leaves half a record: the four files are cut back to the last record that all four hold
+// whole, made durable, and the error goes on.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Dos.h"
+#include "store/Datensatz.h"
+#include "store/RubrikTable.h"
+
+class RecordAppender {
+  public:
+    // Opens the four files of Rubrik r in `dir`, creating missing ones empty. The first record
+    // appended gets the number A file size / 60 + 1, rounded.
+    RecordAppender(const RubrikTable& table, const std::string& dir, int r);
+
+    int rubrik() const { return rubrik_; }
+    // Records the set held when it was opened.
+    int64_t firstCount() const { return base_; }
+    // Records appended so far (in the files or still collected).
+    int64_t appended() const { return appended_; }
+    // Of them, the records the four files hold.
+    int64_t written() const { return written_; }
+    // The number the next record gets.
+    int64_t nextRecNo() const { return base_ + appended_ + 1; }
+
+    // Appends one record of raw bytes: 60, 60, 60 and 1170 bytes (shorter ones are padded
+    // with blanks, longer ones cut).
+    void append(const std::string& a, const std::string& g, const std::string& s,
+                const std::string& t);
+    void append(const Datensatz& d) {
+        append(d.aktenzeichen, d.gericht, d.stichwort, d.textRecord());
+    }
+
+    // Writes the collected records. On a failure the files keep every record that all four
+    // hold whole (written() tells how many), in step and durable, and the error is thrown on.
+    void flush();
+    // flush() and makes the four files durable.
+    void commit();
+    // The A file's stamp as it is now.
+    FileStamp aStamp() const { return files_[0].stamp(); }
+
+  private:
+    void salvage();
+
+    static constexpr int kFiles = 4;
+    RecordFile files_[kFiles];
+    int64_t lengths_[kFiles];
+    int64_t original_[kFiles];
+    std::string buffers_[kFiles];
+    int rubrik_;
+    int64_t base_ = 0, appended_ = 0, written_ = 0;
+};

@@ -1,0 +1,275 @@
+// The import: ASCII files and JUDEX-Format directories into the data directory, format errors,
+// the duplicate query's answers, and a disk that fails in the middle.
+#include <gtest/gtest.h>
+
+#include "platform/TextFormat.h"
+#include "tests/support/EntryScript.h"
+#include "tests/support/ExchangeScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string path(const DataDir& d, const std::string& name) {
+    return (d.path() / name).string();
+}
+
+const std::string kFormatError = "text 252 210 1 \"Datenformatfehler !\"";
+
+std::string formatErrorAt(int lfdNr) {
+    return kFormatError + "\ntext 272 210 1 \"im " + numText(lfdNr) + ". Datensatz\"";
+}
+
+}  // namespace
+
+TEST(Import, AsciiFilesIntoTheDataDirectory) {
+    struct Case {
+        const char* fixture;
+        std::vector<std::pair<int, long>> records;  // Rubrik, records it holds afterwards
+        long count;
+        std::vector<int> formatErrors;  // running numbers
+    } cases[] = {
+        {"good/zero-and-fifteen-lines.txt", {{3, 1}, {10, 1}}, 2, {}},
+        {"good/lf-line-ends.txt", {{1, 1}, {2, 1}}, 2, {}},
+        {"good/ctrl-z-end.txt", {{5, 1}, {7, 0}}, 1, {}},
+        {"malformed/rubrik-11.txt", {{2, 1}}, 1, {1}},
+        {"malformed/rubrik-four-characters.txt", {{2, 1}}, 1, {1}},
+        {"malformed/sixteen-lines.txt", {{4, 1}}, 1, {1}},
+        {"malformed/empty-line-after-end.txt", {{6, 1}}, 1, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        DataDir d;
+        d.write("in.txt", fixture(c.fixture));
+        std::string answers;
+        for (size_t i = 0; i < c.formatErrors.size(); ++i) answers += "key Enter\n";
+        auto r = play(d, importAscii(path(d, "in.txt")) + answers + "key Enter\nkey Esc\n");
+        ASSERT_EQ(r.exitCode, 0);
+        for (auto [rubrik, n] : c.records) EXPECT_EQ(recordsIn(d.path(), rubrik), n) << rubrik;
+        EXPECT_NE(r.trace.find(importEnded(c.count)), std::string::npos);
+        EXPECT_EQ(countOf(r.trace, kFormatError), static_cast<int>(c.formatErrors.size()));
+        for (int n : c.formatErrors) EXPECT_NE(r.trace.find(formatErrorAt(n)), std::string::npos);
+    }
+}
+
+TEST(Import, AsciiRecordsAsTheFilesHoldThem) {
+    DataDir d;
+    d.write("in.txt", fixture("good/zero-and-fifteen-lines.txt"));
+    auto r = play(d, importAscii(path(d, "in.txt")) + "key Enter\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(d.read(rubrikFile(3, 'A')), padded("3 U 17/94", 60));
+    EXPECT_EQ(d.read(rubrikFile(3, 'G')), padded(cp("OLG München"), 60));
+    EXPECT_EQ(d.read(rubrikFile(3, 'T')), std::string(1170, ' '));
+    std::string t = d.read(rubrikFile(10, 'T'));
+    ASSERT_EQ(t.size(), 1170u);
+    EXPECT_EQ(t.substr(0, 78), padded("Zeile 1", 78));
+    EXPECT_EQ(t.substr(14 * 78), padded("Zeile 15", 78));
+}
+
+TEST(Import, AsciiFileErrors) {
+    struct Case {
+        const char* name;
+        std::string typed, then;
+        std::string expect;  // in the trace
+        bool dialogStays;
+    } cases[] = {
+        {"no file name", "/tmp/", "key Enter\nkey Esc\n", "\"     ist ein  Dateiname \"", true},
+        {"a file that is not there", "/nonexistent-dir/x.txt", "key Esc\n",
+         "text 145 70 4 \"x.txt nicht gefunden\"", true},
+        {"a path without any \"/\"", "x.txt", "key Enter\n", "FEHLER !!! Nr.: 5\"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir d;
+        auto r = play(d, importAscii(c.typed) + c.then);
+        ASSERT_EQ(r.exitCode, 0);
+        size_t at = r.trace.find(c.expect);
+        ASSERT_NE(at, std::string::npos);
+        // The dialog stayed open: Esc is its Abbruch.
+        EXPECT_EQ(r.trace.find("caption 25 \"Abbruch\"", at) != std::string::npos, c.dialogStays);
+    }
+    DataDir d;
+    d.write("in.txt", fixture("malformed/ends-inside-record.txt"));
+    auto r = play(d, importAscii(path(d, "in.txt")) + "key Enter\n");
+    EXPECT_NE(r.trace.find("FEHLER !!! Nr.: 62"), std::string::npos);
+    EXPECT_EQ(recordsIn(d.path(), 7), 1);  // the whole record before it stays
+}
+
+TEST(Import, DuplicateQueryAnswers) {
+    // Stored: "AZ 12/95" in Rubrik 1. The file: 3 records, the second a duplicate in other
+    // spelling, planned for Rubrik 4; then a third.
+    auto rec = [](int r, const std::string& az) {
+        return " " + std::to_string(r) + "\r\n" + az + "\r\nLG X\r\nStw\r\nEOF\r\n";
+    };
+    std::string file = rec(2, "neu 1") + rec(4, "az 12 / 95") + rec(3, "neu 3");
+    struct Case {
+        const char* name;
+        std::string keys;
+        long r2, r3, r4, count;
+    } cases[] = {
+        {"Daten übernehmen (Enter)", "key Enter\n", 1, 1, 1, 3},
+        {"Nächster Datensatz", "key Right\nkey Enter\n", 1, 1, 0, 2},
+        {"Abbruch", "key Left\nkey Enter\n", 1, 0, 0, 1},
+        {"Abbruch by mouse", "click 120 282\n", 1, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir d;
+        d.addRecords(1, {{"AZ12/95", "LG Bonn", "Kauf", ""}});
+        d.write("in.txt", file);
+        auto r = play(d, importAscii(path(d, "in.txt")) + c.keys + "key Enter\n");
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_NE(r.trace.find("text 173 70 4 \"AKTENZEICHEN VORHANDEN !\"\n"
+                               "text 182 70 0 \"Vorhandene Daten in Verkehrsrecht\"\n"
+                               "text 191 70 0 \"Aktenz.: AZ12/95"),
+                  std::string::npos);
+        EXPECT_NE(r.trace.find("text 225 70 1 \"Geplanter Import nach Familie & Soziales\"\n"
+                               "text 234 70 1 \"Aktenz.: az 12 / 95"),
+                  std::string::npos);
+        EXPECT_EQ(recordsIn(d.path(), 2), c.r2);
+        EXPECT_EQ(recordsIn(d.path(), 3), c.r3);
+        EXPECT_EQ(recordsIn(d.path(), 4), c.r4);
+        EXPECT_NE(r.trace.find(importEnded(c.count)), std::string::npos);
+        // Before the query the first record is in the files already.
+        EXPECT_EQ(recordsIn(d.path(), 1), 1);
+    }
+}
+
+TEST(Import, DuplicatesWithinTheImportedFileAndTheRunningNumber) {
+    // Records 1 and 3 have the same Aktenzeichen: the third is asked about although the first
+    // was written by this import. "Nächster Datensatz" on it shows the fourth with number 3.
+    std::string file;
+    for (const char* az : {"X 1", "X 2", "x1", "X 4"})
+        file += std::string(" 1\r\n") + az + "\r\nG\r\nS\r\nEOF\r\n";
+    DataDir d;
+    d.write("in.txt", file);
+    auto r = play(d, importAscii(path(d, "in.txt")) + "key Right\nkey Enter\nkey Enter\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(countOf(r.trace, "AKTENZEICHEN VORHANDEN !"), 1);
+    EXPECT_EQ(recordsIn(d.path(), 1), 3);
+    EXPECT_EQ(lastCaption(r.trace, 25), " 3");
+    EXPECT_NE(r.trace.find(importEnded(3)), std::string::npos);
+}
+
+TEST(Import, AzKontrolleOffImportsDuplicates) {
+    DataDir d;
+    d.addRecords(1, {{"AZ 1", "", "", ""}});
+    d.write("in.txt", " 1\r\nAZ 1\r\nG\r\nS\r\nEOF\r\n");
+    // "AUS" of AZ-Kontrolle in the editor's bar.
+    auto r = play(d, std::string(kTypedPaths) +
+                         "key n\nclick 607 336\nclick 185 336\nkey i\nkey Right\n"
+                         "key Enter\nkey Enter\ntype " +
+                         path(d, "in.txt") + "\nkey Enter\nkey Enter\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(countOf(r.trace, "AKTENZEICHEN VORHANDEN !"), 0);
+    EXPECT_EQ(recordsIn(d.path(), 1), 2);
+}
+
+TEST(Import, OwnFormat) {
+    DataDir src, d;
+    src.addRecords(2, {{"A 1", "G 1", "S 1", std::string("T\0 1", 4)}, {"A 2", "", "", ""}});
+    src.addRecords(5, {{"E 1", "", "", ""}});
+    src.write(rubrikFile(6, 'A'), padded("incomplete", 60));  // no G, S, T: not present
+    auto r = play(d, importOwn(src.path().string()) + "key Enter\n");
+    ASSERT_EQ(r.exitCode, 0);
+    // Copied byte for byte, bytes 0 included; the source path typed without its final "/".
+    for (char l : {'A', 'G', 'S', 'T'}) {
+        EXPECT_EQ(d.read(rubrikFile(2, l)), src.read(rubrikFile(2, l))) << l;
+        EXPECT_EQ(d.read(rubrikFile(5, l)), src.read(rubrikFile(5, l))) << l;
+    }
+    EXPECT_FALSE(fs::exists(d.path() / rubrikFile(6, 'A')));
+    EXPECT_NE(r.trace.find("text 154 330 0 \" ...OK\""), std::string::npos);           // Rubrik 2
+    EXPECT_NE(r.trace.find("text 190 330 4 \" nicht gefunden\""), std::string::npos);  // 6
+    EXPECT_NE(r.trace.find("text 154 380 1 \" 2x..OK\""), std::string::npos);
+    EXPECT_NE(r.trace.find(importEnded(3)), std::string::npos);
+
+    DataDir empty, none;
+    auto n = play(none, importOwn(empty.path().string()) + "key Esc\n");
+    EXPECT_NE(n.trace.find("text 175 70 4 \"-> I/O Format ändern ?\""), std::string::npos);
+}
+
+TEST(Import, CancelledPathReportsNoRecords) {
+    DataDir d;
+    auto r = play(d, toImportDialog() + "key Enter\nkey Esc\nkey Enter\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.trace.find(importEnded(0)), std::string::npos);
+}
+
+TEST(Import, IntoAnotherDirectoryLeavesTheDataDirectoryAlone) {
+    DataDir d, target;
+    d.write("in.txt", fixture("good/lf-line-ends.txt"));
+    auto r = play(d, toImportDialog() + "key z\ntype " + target.path().string() +
+                         "\nkey Enter\nkey i\nkey Right\nkey Enter\nkey Enter\ntype " +
+                         path(d, "in.txt") + "\nkey Enter\nkey Enter\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(recordsIn(target.path(), 1), 1);
+    EXPECT_EQ(recordsIn(target.path(), 2), 1);
+    EXPECT_FALSE(fs::exists(d.path() / rubrikFile(1, 'A')));
+}
+
+// A disk that fails while an import writes: the four files stay in step and keep every record
+// written before the failure; the error box shows its number and the editor goes on.
+TEST(Import, FaultInTheMiddleKeepsTheFilesInStep) {
+    // Record 2 has a format error: its message box comes after record 1 is written; the write
+    // of records 3 and 4 then fails at the text file.
+    std::string file = std::string(" 1\r\nAZ 1\r\nG\r\nS\r\nEOF\r\n") + " 99\r\nEOF\r\n" +
+                       " 1\r\nAZ 3\r\nG\r\nS\r\nEOF\r\n" + " 1\r\nAZ 4\r\nG\r\nS\r\nEOF\r\n";
+    for (const char* fault : {"write ENOSPC 2 JXKAAT", "write EIO 2 JXKAAS", "write EFBIG 2 JXKAAA",
+                              "sync ENOSPC 1 JXKAAG"}) {
+        SCOPED_TRACE(fault);
+        DataDir d;
+        d.addRecords(1, {{"OLD", "", "", ""}});
+        d.write("in.txt", file);
+        auto r = play(d, std::string("fault ") + fault + "\n" + importAscii(path(d, "in.txt")) +
+                             "key Enter\nkey Enter\ntype Q\ncells end\n");
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_NE(r.trace.find(std::string("FEHLER !!! Nr.: ") +
+                               (std::string(fault).find("EIO") != std::string::npos ? "57" : "61")),
+                  std::string::npos);
+        long n = recordsIn(d.path(), 1);
+        // A failed write cuts the set back to the records before it; after a failed flush to the
+        // disk every record is in the files.
+        EXPECT_EQ(n, std::string(fault).rfind("sync", 0) == 0 ? 4 : 2);
+        EXPECT_EQ(d.read(rubrikFile(1, 'A')).substr(0, 60), padded("OLD", 60));
+        EXPECT_EQ(d.read(rubrikFile(1, 'A')).substr(60, 60), padded("AZ 1", 60));
+        // The editor goes on where it was.
+        EXPECT_EQ(fieldRow(r, "end", 4), padded("Q", 60));
+    }
+}
+
+// The counts of the main screen follow an import into the data directory however its path was
+// written (a link to it, "./" in it); an import elsewhere leaves them.
+TEST(Import, MainScreenCountsFollowAnImportIntoTheDataDirectory) {
+    struct Case {
+        const char* name;
+        bool viaLink;
+        std::string suffix;
+    } cases[] = {
+        {"the data directory", false, ""},
+        {"with ./ in it", false, "/./"},
+        {"a link to it", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir d, other;
+        d.write("in.txt", fixture("good/lf-line-ends.txt"));
+        std::string target = d.path().string() + c.suffix;
+        if (c.viaLink) {
+            fs::create_directory_symlink(d.path(), other.path() / "link");
+            target = (other.path() / "link").string();
+        }
+        auto r = play(d, toImportDialog() + "key z\ntype " + target +
+                             "\nkey Enter\nkey i\nkey Right\nkey Enter\nkey Enter\ntype " +
+                             path(d, "in.txt") + "\nkey Enter\nkey Enter\nkey Esc\n");
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(recordsIn(d.path(), 1), 1);
+        EXPECT_NE(r.trace.find("Gesamtdatensätze: 2\""), std::string::npos);
+    }
+    DataDir d, elsewhere;
+    d.write("in.txt", fixture("good/lf-line-ends.txt"));
+    auto r = play(d, toImportDialog() + "key z\ntype " + elsewhere.path().string() +
+                         "\nkey Enter\nkey i\nkey Right\nkey Enter\nkey Enter\ntype " +
+                         path(d, "in.txt") + "\nkey Enter\nkey Enter\nkey Esc\n");
+    EXPECT_EQ(recordsIn(elsewhere.path(), 1), 1);
+    EXPECT_EQ(r.trace.find("Gesamtdatensätze: 2\""), std::string::npos);
+}

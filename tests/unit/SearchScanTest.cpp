@@ -1,0 +1,207 @@
+// The block scanner of the word search against a plain record-by-record reference on random
+// records, so the fast path cannot drift from the rules; and the preparation of the terms.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/Cp437.h"
+#include "platform/Dos.h"
+#include "platform/DosError.h"
+#include "platform/Faults.h"
+#include "search/RecordScan.h"
+#include "store/RubrikTable.h"
+#include "tests/support/Play.h"
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(cp437::upperCase(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct Rec {
+    std::string a, g, s, t;  // as stored (a short file leaves its part empty: bytes 0)
+};
+
+// The eighteen fields as the rules compare them: the Aktenzeichen without its blanks and bytes
+// 0, the Gericht, the Stichwort and the fifteen text lines, upper-cased.
+std::vector<std::string> comparedFields(const Rec& r) {
+    std::vector<std::string> fields;
+    std::string a;
+    for (char c : r.a)
+        if (c != ' ' && c != '\0') a += c;
+    fields.push_back(upper(a));
+    fields.push_back(upper(r.g));
+    fields.push_back(upper(r.s));
+    for (int line = 0; line < 15; ++line) fields.push_back(upper(r.t.substr(line * 78, 78)));
+    return fields;
+}
+
+// The rules as they stand: each field on its own, an empty term in every non-empty field; two
+// terms anywhere in the record.
+bool referenceHit(const std::vector<std::string>& fields, const SearchTerms& terms) {
+    auto anywhere = [&](const std::string& term) {
+        for (const std::string& f : fields)
+            if (term.empty() ? !f.empty() : f.find(term) != std::string::npos) return true;
+        return false;
+    };
+    return anywhere(terms.term1) && (!terms.andSearch || anywhere(terms.term2));
+}
+
+// Random bytes from a small alphabet, so that terms are found often, across line ends too.
+const std::string kAlphabet = cp("abAB äÄx+ßc") + std::string(1, '\0');
+
+// `sparse`: mostly blanks, so that a term often stands in one field of a record only.
+std::string randomBytes(std::mt19937& rng, size_t n, bool sparse = false) {
+    std::string s(n, ' ');
+    for (char& c : s)
+        if (!sparse || rng() % 16 == 0) c = kAlphabet[rng() % kAlphabet.size()];
+    return s;
+}
+
+}  // namespace
+
+TEST(SearchTerms, PreparedAsTheInputSays) {
+    struct Case {
+        const char* input;
+        const char* term1;
+        const char* term2;
+        bool andSearch;
+        const char* shown;
+    } cases[] = {
+        {"  mietrecht ", "MIETRECHT", "", false, "  MIETRECHT "},
+        {"Kündigung Miete", "KÜNDIGUNGMIETE", "", false, "KÜNDIGUNG MIETE"},
+        {"12 o 345 / 93", "12O345/93", "", false, "12 O 345 / 93"},
+        {"a+b", "A", "B", true, "A+B"},
+        {"a+", "A+", "", false, "A+"},
+        {"ab+", "AB", "", true, "AB+"},
+        {"+ab", "", "AB", true, "+AB"},
+        {"a+b+c", "A", "B+C", true, "A+B+C"},
+        {"a + b", "A", "B", true, "A + B"},
+        {"straße", "STRAßE", "", false, "STRAßE"},
+        {"éñåç", "ÉÑÅÇ", "", false, "ÉÑÅÇ"},
+        {"   ", "", "", false, "   "},
+    };
+    for (const Case& c : cases) {
+        SearchTerms t = prepareTerms(cp(c.input));
+        EXPECT_EQ(t.term1, cp(c.term1)) << c.input;
+        EXPECT_EQ(t.term2, cp(c.term2)) << c.input;
+        EXPECT_EQ(t.andSearch, c.andSearch) << c.input;
+        EXPECT_EQ(t.searchTerm, cp(c.shown)) << c.input;
+    }
+    // Bytes 0 are dropped like blanks.
+    EXPECT_EQ(prepareTerms(std::string("a\0b", 3)).term1, "AB");
+}
+
+TEST(TermMatcher, MatchesStayInsideOneLine) {
+    std::string span(156 + TermMatcher::Padding, ' ');
+    span.replace(76, 4, "MIET");  // "MI" ends line 1, "ET" starts line 2
+    auto at = [&](const std::string& s) {
+        return reinterpret_cast<const unsigned char*>(s.data());
+    };
+    EXPECT_FALSE(TermMatcher("MIET").inLines(at(span), 156, 78));
+    EXPECT_TRUE(TermMatcher("MI").inLines(at(span), 156, 78));
+    EXPECT_TRUE(TermMatcher("ET").inLines(at(span), 156, 78));
+    EXPECT_TRUE(TermMatcher("MIET").inLines(at(span), 156, 156));
+    // Past the span's end (in the padding) nothing counts.
+    span.replace(156, 4, "ZZZZ");
+    EXPECT_FALSE(TermMatcher("ZZ").inLines(at(span), 156, 78));
+    EXPECT_TRUE(TermMatcher("").inLines(at(span), 156, 78));
+    EXPECT_FALSE(TermMatcher("").inLines(at(span), 0, 78));
+}
+
+TEST(RecordScan, SameHitsAsTheRecordByRecordRules) {
+    std::mt19937 rng(20261222);
+    DataDir d;
+    // Rubrik 1: several blocks; Rubrik 3: a short T file and a fractional count; Rubrik 2:
+    // no T file (left out); Rubrik 5: a few records.
+    std::map<int, std::vector<Rec>> rubriken;
+    std::array<double, 11> counts{};
+    auto make = [&](int rubrik, int n) {
+        std::vector<DataDir::Record> records;
+        for (int i = 0; i < n; ++i) {
+            bool sparse = i % 2 == 1;
+            Rec r{randomBytes(rng, 60, sparse), randomBytes(rng, 60, sparse),
+                  randomBytes(rng, 60, sparse), randomBytes(rng, 1170, sparse)};
+            rubriken[rubrik].push_back(r);
+            records.push_back({r.a, r.g, r.s, r.t});
+        }
+        d.addRecords(rubrik, records);
+        counts[rubrik] = n;
+    };
+    make(1, ScanBlockRecords + 17);
+    make(2, 20);
+    std::filesystem::remove(d.path() / "JXKABT.jxd");
+    make(3, 40);
+    {
+        // The T file of Rubrik 3 ends in the middle of record 30: the rest reads as bytes 0.
+        std::filesystem::resize_file(d.path() / "JXKACT.jxd", 29 * 1170 + 500);
+        for (size_t i = 29; i < 40; ++i) {
+            std::string& t = rubriken[3][i].t;
+            t = i == 29 ? t.substr(0, 500) + std::string(670, '\0') : std::string(1170, '\0');
+        }
+        counts[3] = 39.5;  // whole records only: record 40 is left out
+        rubriken[3].pop_back();
+    }
+    make(5, 7);
+
+    std::vector<std::string> inputs = {"a",   "b",   "ab",   "ba",    "aäb",  "ÄB",     "ß",
+                                       "xx",  "c+a", "a+c",  "ab+ba", "a b",  "+",      "++",
+                                       "+++", "  ",  "abx+", "x+x+x", "cccc", "bbbbbbb"};
+    for (int i = 0; i < 25; ++i) inputs.push_back(cp("") + randomBytes(rng, 1 + rng() % 4));
+    // Pieces of text around a line end: found only when they do not cross it.
+    for (int i = 0; i < 10; ++i) {
+        const Rec& r = rubriken[1][rng() % rubriken[1].size()];
+        size_t at = 78 * (1 + rng() % 13) - 2 + rng() % 4;
+        inputs.push_back(r.t.substr(at, 4));
+    }
+
+    std::map<int, std::vector<std::vector<std::string>>> compared;
+    for (auto& [rubrik, records] : rubriken)
+        for (const Rec& r : records) compared[rubrik].push_back(comparedFields(r));
+    Dos dos;
+    RubrikTable table;
+    std::string dir = d.path().string() + "/";
+    for (const std::string& input : inputs) {
+        SearchTerms terms = prepareTerms(input);
+        HitTable hits = scanRubriken(dos, {table, dir, counts, {1, 2, 3, 4, 5}}, terms);
+        size_t k = 0;
+        bool same = true;
+        for (auto& [rubrik, records] : rubriken) {
+            if (rubrik == 2) continue;
+            for (size_t n = 0; n < records.size() && same; ++n) {
+                if (!referenceHit(compared[rubrik][n], terms)) continue;
+                same = k < hits.size() && hits.hit(k).rubrik == rubrik &&
+                       hits.hit(k).recNo == static_cast<int64_t>(n + 1) &&
+                       hits.hit(k).shownNo == hits.hit(k).recNo &&
+                       hits.stichwort(k) == records[n].s &&
+                       hits.rubrikName(k) == table.caption(rubrik);
+                ++k;
+            }
+        }
+        EXPECT_TRUE(same && k == hits.size())
+            << "input \"" << cp437::toUtf8(input) << "\": " << hits.size() << " hits, " << k
+            << " expected so far";
+    }
+}
+
+TEST(RecordScan, ReadErrorOfAnyBlockEndsTheScan) {
+    DataDir d;
+    std::vector<DataDir::Record> records(ScanBlockRecords * 3, {"AZ", "Gericht", "Wort", "Text"});
+    d.addRecords(1, records);
+    std::array<double, 11> counts{};
+    counts[1] = static_cast<double>(records.size());
+    Dos dos;
+    RubrikTable table;
+    for (int nth : {1, 5, 9}) {
+        Faults::instance().clear();
+        Faults::instance().add({FaultOp::Read, EIO, nth, false, "JXKAA"});
+        try {
+            scanRubriken(dos, {table, d.path().string() + "/", counts, {1}}, prepareTerms("xyz"));
+            ADD_FAILURE() << "no error for read " << nth;
+        } catch (const DosError& e) {
+            EXPECT_EQ(e.number(), 57);
+        }
+    }
+    Faults::instance().clear();
+}
