@@ -28,6 +28,7 @@ scenarios=(
   "start-up without log and setup:working.tmp jxsetup.dat|key Enter|key Enter|key Enter|key Enter"
   "viewer:working.tmp|key Enter|key Enter|key Enter|key 1|key End|cells viewer|key Home|key b|key Esc|key Enter"
   "editor:working.tmp|key Enter|key Enter|key Enter|key n|type AZ 1/95|key Alt+U|key Enter|cells saved|key Esc|key Enter"
+  "duplicate check:working.tmp|key Enter|key Enter|key Enter|key n|type AZ 1/95|key Tab|key Enter|key Esc|key Enter"
   "search|key Enter|key Enter|key Enter|key s|key Esc|key Enter|key l|key Esc|key Enter|key m|key Esc|key Enter"
   "help and setup|key Enter|key Enter|key Enter|key h|key Esc|key Enter|key i|key Esc|key Enter"
   "quit|key Enter|key Enter|key Enter|key Esc|key Enter"
@@ -44,6 +45,10 @@ for s in "${scenarios[@]}"; do
   dir="$work/${name// /-}"
   # shellcheck disable=SC2086
   make_data "$dir" $left
+  # The duplicate check also meets a huge A file (Rubrik 2).
+  if [ "$name" = "duplicate check" ]; then
+    truncate -s 4G "$dir/JXKABA.jxd"
+  fi
   tr '|' '\n' <<<"${s#*|}" >"$dir.play"
   status=0
   (ulimit -v "$limit_kb"; exec timeout 60 "$play" --dir "$dir" --out "$dir" --printer "$dir/printer.txt" \

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ struct FaultPath {
     std::function<void(const FaultRun&)> check;
 };
 
+// Names the path in test listings.
+inline void PrintTo(const FaultPath& path, std::ostream* os) {
+    *os << path.name;
+}
+
 struct FaultLoopCounts {
     int runs = 0;      // every run, the one without fault included
     int faults = 0;    // runs in which the fault fired
@@ -78,6 +84,10 @@ struct KillPath {
     int viewRubrik = 1;
     std::vector<std::string> wholeFiles;
 };
+
+inline void PrintTo(const KillPath& path, std::ostream* os) {
+    *os << path.name;
+}
 
 struct KillLoopResult {
     int runs = 0;   // runs of the path (the one that completed included)

@@ -116,11 +116,6 @@ const FaultPath kPaths[] = {
      }},
 };
 
-// Names the path in test listings.
-void PrintTo(const FaultPath& path, std::ostream* os) {
-    *os << path.name;
-}
-
 class FaultLoop : public ::testing::TestWithParam<FaultPath> {};
 
 TEST_P(FaultLoop, AtEveryFileOperation) {

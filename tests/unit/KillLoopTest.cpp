@@ -45,11 +45,6 @@ const KillPath kPaths[] = {
     {"log", threeRecords, std::string(kToMainMenu) + "@FAULT\nkey Esc\n", 1, {"working.tmp"}},
 };
 
-// Names the path in test listings.
-void PrintTo(const KillPath& path, std::ostream* os) {
-    *os << path.name;
-}
-
 class KillLoop : public ::testing::TestWithParam<KillPath> {};
 
 }  // namespace
