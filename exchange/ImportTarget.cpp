@@ -22,7 +22,9 @@ ImportTarget::~ImportTarget() {
 }
 
 RecordAppender& ImportTarget::appender(int r) {
-    if (!appenders_[r]) appenders_[r].emplace(app_.store.table, dir_, r);
+    // Into the data directory every block goes under its journal.
+    if (!appenders_[r])
+        appenders_[r].emplace(app_.store.table, dir_, r, isDataDir_ ? &app_.dos : nullptr);
     return *appenders_[r];
 }
 

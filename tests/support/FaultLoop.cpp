@@ -31,14 +31,26 @@ std::string armed(const std::string& script, const std::string& fault) {
 
 Files snapshot(const fs::path& dir) {
     Files files;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
+    auto add = [&](const fs::path& p, const std::string& name) {
+        std::ifstream in(p, std::ios::binary);
         std::ostringstream ss;
         ss << in.rdbuf();
-        files[e.path().filename().string()] = ss.str();
+        files[name] = ss.str();
+    };
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (e.is_regular_file()) add(e.path(), name);
+        if (e.is_directory())  // one level down, as "DIR/NAME" (an export target)
+            for (const auto& f : fs::directory_iterator(e.path()))
+                if (f.is_regular_file()) add(f.path(), name + "/" + f.path().filename().string());
     }
     return files;
+}
+
+std::string withDir(std::string script, const DataDir& d) {
+    for (size_t at; (at = script.find("@DIR")) != std::string::npos;)
+        script.replace(at, 4, d.path().string());
+    return script;
 }
 
 bool sameRecordFiles(const Files& a, const Files& b) {
@@ -51,9 +63,9 @@ bool sameRecordFiles(const Files& a, const Files& b) {
     return records(a) == records(b);
 }
 
-void expectRecordFilesInStep(const Files& files) {
+void expectRecordFilesInStep(const Files& files, const std::string& dir) {
     for (char r = 'A'; r <= 'J'; ++r) {
-        std::string stem = std::string("JXKA") + r;
+        std::string stem = dir + "JXKA" + r;
         long long counts[4];
         const char letters[] = {'A', 'G', 'S', 'T'};
         const size_t lengths[] = {60, 60, 60, 1170};
@@ -81,7 +93,7 @@ FaultLoopCounts runFaultLoop(const FaultPath& path, const std::vector<FaultKind>
         DataDir d;
         path.fixture(d);
         Files before = snapshot(d.path());
-        PlayResult r = play(d, armed(path.script, fault));
+        PlayResult r = play(d, withDir(armed(path.script, fault), d));
         ++counts.runs;
         FaultRun run;
         run.n = n;
@@ -184,7 +196,7 @@ KillLoopResult runKillLoop(const KillPath& path, const std::string& judexPlay) {
     {
         DataDir d;
         path.fixture(d);
-        std::string script = path.script, err;
+        std::string script = withDir(path.script, d), err;
         script.erase(script.find("@FAULT\n"), 7);
         EXPECT_EQ(runPlay(judexPlay, d, script, "clean", err), 0) << err;
         clean = snapshot(d.path());
@@ -194,7 +206,7 @@ KillLoopResult runKillLoop(const KillPath& path, const std::string& judexPlay) {
         DataDir d;
         path.fixture(d);
         Files before = snapshot(d.path());
-        std::string script = path.script;
+        std::string script = withDir(path.script, d);
         script.replace(script.find("@FAULT\n"), 7, "fault any kill " + std::to_string(n) + "\n");
         std::string err;
         int status = runPlay(judexPlay, d, script, "run", err);
@@ -208,8 +220,14 @@ KillLoopResult runKillLoop(const KillPath& path, const std::string& judexPlay) {
         if (!where.empty() && where.back() == '\n') where.pop_back();
         if (where.find("judex-test-") != std::string::npos)
             where = where.substr(0, where.find(' ')) + " (the directory)";
-        bool journal = fs::exists(d.path() / Journal::FileName);
         Files stopped = snapshot(d.path());
+        std::string journal;  // what the stop left of the journal
+        if (stopped.count(Journal::FileName)) {
+            auto c = Journal::decode(stopped[Journal::FileName]);
+            journal = !c            ? " (a torn journal removed)"
+                      : c->complete ? " (a complete journal removed)"
+                                    : " (the journal rolled back)";
+        }
 
         // The next start: main screen, the Rubrik's viewer, QUIT twice.
         std::string trace;
@@ -225,11 +243,24 @@ KillLoopResult runKillLoop(const KillPath& path, const std::string& judexPlay) {
         if (shown != " 0") EXPECT_EQ(" " + viewer.substr(viewer.find_first_not_of(' ')), shown);
 
         // The path's result: either not there at all or all there.
+        // Rubrik by Rubrik: as before or as after, never mixed.
         bool asBefore = sameRecordFiles(now, before), asAfter = sameRecordFiles(now, clean);
-        EXPECT_TRUE(asBefore || asAfter) << "the Rubrik files are neither as before nor as after";
+        for (char r = 'A'; r <= 'J'; ++r) {
+            std::string stem = std::string("JXKA") + r;
+            auto rubrik = [&](const Files& f) {
+                Files out;
+                for (const auto& [name, bytes] : f)
+                    if (name.compare(0, 5, stem) == 0) out[name] = bytes;
+                return out;
+            };
+            EXPECT_TRUE(sameRecordFiles(rubrik(now), rubrik(before)) ||
+                        sameRecordFiles(rubrik(now), rubrik(clean)))
+                << stem << " is neither as before nor as after";
+        }
         std::string state = asBefore && asAfter ? "records unchanged"
                             : asBefore          ? "as before"
-                                                : "as after";
+                            : asAfter           ? "as after"
+                                                : "some Rubriken as after, the others as before";
         for (const std::string& name : path.wholeFiles) {
             // As the stop left it, before the next start writes its own files.
             auto get = [&](const Files& f) {
@@ -241,7 +272,7 @@ KillLoopResult runKillLoop(const KillPath& path, const std::string& judexPlay) {
             state += ", " + name + (old ? " old" : " new");
             if (stopped.count(name + ".new")) state += " (" + name + ".new left)";
         }
-        if (journal) state += asBefore ? " (journal rolled back)" : " (complete journal removed)";
+        state += journal;
         result.outcomes.push_back(std::to_string(n) + " " + where + " -> " + state);
     }
     return result;

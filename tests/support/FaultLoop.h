@@ -22,10 +22,15 @@ struct FaultKind {
     int dosError;
 };
 inline const std::vector<FaultKind> kDiskFaults = {{"ENOSPC", 61}, {"EIO", 57}, {"short", 61}};
+inline void PrintTo(const FaultKind& kind, std::ostream* os) {
+    *os << kind.token;
+}
 
-// The files of a data directory: name -> content.
+// The files of a data directory: name -> content; the files of a directory in it as "DIR/NAME".
 using Files = std::map<std::string, std::string>;
 Files snapshot(const std::filesystem::path& dir);
+// The script with "@DIR" replaced by the data directory's path.
+std::string withDir(std::string script, const DataDir& d);
 
 struct FaultRun {
     int n = 0;                        // the operation that failed; 0 for the run without fault
@@ -41,7 +46,8 @@ struct FaultRun {
 struct FaultPath {
     const char* name;
     std::function<void(const DataDir&)> fixture;
-    // The script; "@FAULT\n" marks where the fault is armed (as `fault any KIND N`).
+    // The script; "@FAULT\n" marks where the fault is armed (as `fault any KIND N`), "@DIR"
+    // stands for the data directory's path.
     std::string script;
     // Whether the error box may show `box` for a fault kind (default: the kind's own number).
     std::function<bool(int box, const FaultKind&)> errorFits;
@@ -67,8 +73,9 @@ FaultLoopCounts runFaultLoop(const FaultPath& path,
 // The record files (JXKA?{A,G,S,T}.jxd) of two snapshots are equal; a missing file counts as an
 // empty one (opening a Rubrik creates its files).
 bool sameRecordFiles(const Files& a, const Files& b);
-// Every Rubrik's four files hold the same number of whole records and nothing more.
-void expectRecordFilesInStep(const Files& files);
+// Every Rubrik's four files (of the data directory, or of the directory `dir` in it, as "out/")
+// hold the same number of whole records and nothing more.
+void expectRecordFilesInStep(const Files& files, const std::string& dir = "");
 // The number in the first error box of a trace, 0 when none was shown.
 int errorBoxNumber(const std::string& trace);
 
@@ -80,7 +87,7 @@ int errorBoxNumber(const std::string& trace);
 struct KillPath {
     const char* name;
     std::function<void(const DataDir&)> fixture;
-    std::string script;  // "@FAULT\n" marks where the stop is armed
+    std::string script;  // "@FAULT\n" marks where the stop is armed, "@DIR" the data directory
     int viewRubrik = 1;
     std::vector<std::string> wholeFiles;
 };

@@ -3,8 +3,11 @@
 // the program did not report as failed is there, the error box shows, and the program goes on.
 #include <gtest/gtest.h>
 
+#include "search/MemoFile.h"
 #include "tests/support/EntryScript.h"
+#include "tests/support/ExchangeScript.h"
 #include "tests/support/FaultLoop.h"
+#include "tests/support/SearchTestSupport.h"
 #include "tests/support/ViewerTestSupport.h"
 
 namespace {
@@ -53,6 +56,24 @@ void oldOrNew(const FaultRun& run, const std::string& name) {
     EXPECT_TRUE(now == old || now == fresh) << name << " is neither old nor new";
     if (!run.box) EXPECT_EQ(now, fresh) << name;
 }
+
+// Each record file of `now` holds what it held `before` and, after it, a part of what the run
+// without fault added (an import keeps every record it wrote before a failure). `dir` picks the
+// files of a directory in the data directory ("out/").
+void growsTowardsClean(const FaultRun& run, const std::string& dir = "") {
+    for (const auto& [name, bytes] : *run.clean) {
+        if (name.compare(0, dir.size(), dir) != 0 || name.find(".jxd") == std::string::npos)
+            continue;
+        if (dir.empty() && name.find('/') != std::string::npos) continue;
+        std::string old = fileOf(*run.before, name), now = fileOf(run.now, name);
+        EXPECT_EQ(now.compare(0, old.size(), old), 0) << name << ": an old record changed";
+        EXPECT_EQ(bytes.compare(0, now.size(), now), 0) << name << ": not what the import wrote";
+    }
+}
+
+const std::string kImport =
+    " 1\r\nAZ 1\r\nG\r\nS\r\nEOF\r\n 2\r\nAZ 2\r\nG\r\nS\r\nZeile\r\nEOF\r\n"
+    " 1\r\nAZ 3\r\nG\r\nS\r\nEOF\r\n";
 
 const FaultPath kPaths[] = {
     {"new record", [](const DataDir& d) { twoRubriken(d); },
@@ -104,6 +125,59 @@ const FaultPath kPaths[] = {
          EXPECT_TRUE(sameRecordFiles(run.now, *run.before));
          if (run.box) EXPECT_TRUE(hasAfterBox(run, "caption 0 \"Thema: Auswahl\""));
      }},
+    {"memo",
+     [](const DataDir& d) {
+         twoRubriken(d);
+         d.addRecords(3, searchtest::worded(3));
+         d.write("O.tmp", "\"ALT\"\r\n1\r\n\"Verkehrsrecht\"\r\n1\r\n\"W\"\r\n1\r\n1\r\n");
+     },
+     std::string(kToMainMenu) + "@FAULT\nkey s\ntype wort\nkey Enter\nfault clear\nkey Enter\n"
+                                "key x\ncells after\n",
+     nullptr,
+     [](const FaultRun& run) {
+         // The memo is the old one or a whole new one. A Rubrik whose file test fails counts as
+         // one without files, so its hits may be missing from the new one.
+         std::string memo = fileOf(run.now, "O.tmp");
+         if (memo != fileOf(*run.before, "O.tmp")) {
+             HitTable now, clean = parseMemo(fileOf(*run.clean, "O.tmp"));
+             EXPECT_NO_THROW(now = parseMemo(memo)) << "a torn memo";
+             EXPECT_LE(now.size(), clean.size());
+         }
+         if (!run.box && memo != fileOf(*run.clean, "O.tmp"))
+             EXPECT_LT(parseMemo(memo).size(), parseMemo(fileOf(*run.clean, "O.tmp")).size());
+         EXPECT_TRUE(sameRecordFiles(run.now, *run.before));
+         if (run.box) EXPECT_TRUE(hasAfterBox(run, "caption 0 \"Thema: Auswahl\""));
+     }},
+    {"import",
+     [](const DataDir& d) {
+         twoRubriken(d);
+         d.write("in.txt", kImport);
+     },
+     toImportDialog() + "key i\nkey Right\nkey Enter\nkey Enter\ntype @DIR/in.txt\n@FAULT\n"
+                        "key Enter\nfault clear\nkey Enter\ntype Q\ncells end\n",
+     nullptr,
+     [](const FaultRun& run) {
+         growsTowardsClean(run);
+         // After an error box, or a whole import, the editor goes on where it was. (A failed
+         // test for the file's presence is a missing file, with its own message.)
+         if (run.box || sameRecordFiles(run.now, *run.clean))
+             EXPECT_EQ(fieldRow(*run.result, "end", 4), padded("Q", 60));
+     }},
+    {"export",
+     [](const DataDir& d) {
+         twoRubriken(d);
+         std::filesystem::create_directory(d.path() / "out");
+     },
+     toExportDialog() + "key e\nkey Left\nkey Enter\nkey Enter\ntype @DIR/out/\n@FAULT\n"
+                        "key Enter\nfault clear\nkey Enter\nkey Right\ncells after\n",
+     nullptr,
+     [](const FaultRun& run) {
+         EXPECT_TRUE(sameRecordFiles(run.now, *run.before));
+         expectRecordFilesInStep(run.now, "out/");
+         growsTowardsClean(run, "out/");
+         // The viewer goes on (the export leaves it at a record of its own choice).
+         EXPECT_FALSE(viewertest::shownAktenzeichen(*run.result, "after").empty());
+     }},
     {"log",
      [](const DataDir& d) {
          twoRubriken(d);
@@ -116,22 +190,26 @@ const FaultPath kPaths[] = {
      }},
 };
 
-class FaultLoop : public ::testing::TestWithParam<FaultPath> {};
+// One test per write path and fault kind, so that they run side by side.
+class FaultLoop : public ::testing::TestWithParam<std::tuple<FaultPath, FaultKind>> {};
 
 TEST_P(FaultLoop, AtEveryFileOperation) {
-    const FaultPath& path = GetParam();
-    FaultLoopCounts c = runFaultLoop(path);
-    std::printf("fault loop %s: %d runs, %d faults, %d error boxes, %d journals left\n", path.name,
-                c.runs, c.faults, c.boxes, c.journals);
+    const auto& [path, kind] = GetParam();
+    FaultLoopCounts c = runFaultLoop(path, {kind});
+    std::printf("fault loop %s, %s: %d runs, %d faults, %d error boxes, %d journals left\n",
+                path.name, kind.token, c.runs, c.faults, c.boxes, c.journals);
     EXPECT_GT(c.faults, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FaultLoop, ::testing::ValuesIn(kPaths),
-                         [](const ::testing::TestParamInfo<FaultPath>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == ' ') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FaultLoop,
+    ::testing::Combine(::testing::ValuesIn(kPaths), ::testing::ValuesIn(kDiskFaults)),
+    [](const ::testing::TestParamInfo<std::tuple<FaultPath, FaultKind>>& info) {
+        std::string name =
+            std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).token;
+        for (char& c : name)
+            if (c == ' ') c = '_';
+        return name;
+    });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/EntryScript.h"
+#include "tests/support/ExchangeScript.h"
 #include "tests/support/FaultLoop.h"
 #include "tests/support/ViewerTestSupport.h"
 
@@ -42,6 +43,15 @@ const KillPath kPaths[] = {
      "@FAULT\n" + std::string(kToMainMenu),
      1,
      {"jxtitel.dat"}},
+    {"import",
+     [](const DataDir& d) {
+         threeRecords(d);
+         d.write("in.txt", " 1\r\nAZ 1\r\nG\r\nS\r\nEOF\r\n 2\r\nAZ 2\r\nG\r\nS\r\nEOF\r\n");
+     },
+     toImportDialog() + "key i\nkey Right\nkey Enter\nkey Enter\ntype @DIR/in.txt\n@FAULT\n"
+                        "key Enter\nkey Enter\nkey Esc\n",
+     1,
+     {}},
     {"log", threeRecords, std::string(kToMainMenu) + "@FAULT\nkey Esc\n", 1, {"working.tmp"}},
 };
 
