@@ -528,11 +528,6 @@ void Dos::syncDirectory(const std::string& dir) {
     syncOsDirectory(p);
 }
 
-std::string Dos::directoryOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 void Dos::removeFile(const std::string& path) {
     std::string p = os(path);
     inject(FaultOp::Remove, p);

@@ -151,8 +151,6 @@ class Dos {
     void writeFileReplacing(const std::string& path, const std::string& content);
     // Flushes a directory's entries (new, renamed and removed names) to the disk.
     void syncDirectory(const std::string& dir);
-    // The directory part of a path ("/a/b/c.dat" -> "/a/b/").
-    static std::string directoryOf(const std::string& path);
     void removeFile(const std::string& path);
     int64_t fileSize(const std::string& path);
     // True when both paths name the same existing file or directory (links and "./" resolved).
