@@ -52,6 +52,14 @@ const KillPath kPaths[] = {
                         "key Enter\nkey Enter\nkey Esc\n",
      1,
      {}},
+    {"memo",
+     [](const DataDir& d) {
+         threeRecords(d);
+         d.write("O.tmp", "\"ALT\"\r\n1\r\n\"Verkehrsrecht\"\r\n1\r\n\"W\"\r\n1\r\n1\r\n");
+     },
+     std::string(kToMainMenu) + "@FAULT\nkey s\ntype text\nkey Enter\nkey Esc\n",
+     1,
+     {"O.tmp"}},
     {"log", threeRecords, std::string(kToMainMenu) + "@FAULT\nkey Esc\n", 1, {"working.tmp"}},
 };
 
