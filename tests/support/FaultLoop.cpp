@@ -240,7 +240,9 @@ KillLoopResult runKillLoop(const KillPath& path, const std::string& judexPlay) {
         expectRecordFilesInStep(now);
         std::string shown = firstCaption(trace, countButton, "");
         std::string viewer = firstCaption(trace, 1, "Ges.:");
-        if (shown != " 0") EXPECT_EQ(" " + viewer.substr(viewer.find_first_not_of(' ')), shown);
+        if (shown != " 0") {
+            EXPECT_EQ(" " + viewer.substr(viewer.find_first_not_of(' ')), shown);
+        }
 
         // The path's result: either not there at all or all there.
         // Rubrik by Rubrik: as before or as after, never mixed.

@@ -42,10 +42,11 @@ bool hasAfterBox(const FaultRun& run, const std::string& what) {
 // A record path: a run that showed the error box changed no record, one that did not holds
 // exactly what the run without fault wrote.
 void recordsBeforeOrAfter(const FaultRun& run) {
-    if (run.box)
+    if (run.box) {
         EXPECT_TRUE(sameRecordFiles(run.now, *run.before)) << "a failed write changed records";
-    else
+    } else {
         EXPECT_TRUE(sameRecordFiles(run.now, *run.clean)) << "a write reported done is missing";
+    }
 }
 
 // A file written whole or not at all: the old content or the new one, the new one when no error
@@ -54,7 +55,9 @@ void oldOrNew(const FaultRun& run, const std::string& name) {
     std::string now = fileOf(run.now, name), old = fileOf(*run.before, name),
                 fresh = fileOf(*run.clean, name);
     EXPECT_TRUE(now == old || now == fresh) << name << " is neither old nor new";
-    if (!run.box) EXPECT_EQ(now, fresh) << name;
+    if (!run.box) {
+        EXPECT_EQ(now, fresh) << name;
+    }
 }
 
 // Each record file of `now` holds what it held `before` and, after it, a part of what the run
@@ -93,13 +96,16 @@ const FaultPath kPaths[] = {
          // The viewer reads the record again after the change; an error there shows the box
          // although the change is on the disk.
          EXPECT_TRUE(sameRecordFiles(run.now, *run.before) || sameRecordFiles(run.now, *run.clean));
-         if (!run.box) EXPECT_TRUE(sameRecordFiles(run.now, *run.clean));
+         if (!run.box) {
+             EXPECT_TRUE(sameRecordFiles(run.now, *run.clean));
+         }
          // The viewer goes on (it pages to record 2), or the main screen after a failed change.
-         if (run.box)
+         if (run.box) {
              EXPECT_TRUE(hasAfterBox(run, "caption 0 \"Thema: Auswahl\"") ||
                          viewertest::shownAktenzeichen(*run.result, "after") == "AZ 2/95");
-         else
+         } else {
              EXPECT_EQ(viewertest::shownAktenzeichen(*run.result, "after"), "AZ 2/95");
+         }
      }},
     {"print", [](const DataDir& d) { twoRubriken(d); },
      viewertest::toViewer() + "@FAULT\nkey b\nfault clear\nkey x\nkey Right\ncells after\n",
@@ -107,8 +113,9 @@ const FaultPath kPaths[] = {
      [](const FaultRun& run) {
          EXPECT_TRUE(sameRecordFiles(run.now, *run.before));
          EXPECT_EQ(viewertest::shownAktenzeichen(*run.result, "after"), "AZ 2/95");
-         if (!run.box)
+         if (!run.box) {
              EXPECT_NE(run.result->printed.find("JUDEX-Datenausdruck"), std::string::npos);
+         }
      }},
     {"title file",
      [](const DataDir& d) {
@@ -123,7 +130,9 @@ const FaultPath kPaths[] = {
          bool setupSkipped = fileOf(run.now, "jxsetup.dat") == fileOf(*run.before, "jxsetup.dat");
          if (!setupSkipped || run.box) oldOrNew(run, "jxtitel.dat");
          EXPECT_TRUE(sameRecordFiles(run.now, *run.before));
-         if (run.box) EXPECT_TRUE(hasAfterBox(run, "caption 0 \"Thema: Auswahl\""));
+         if (run.box) {
+             EXPECT_TRUE(hasAfterBox(run, "caption 0 \"Thema: Auswahl\""));
+         }
      }},
     {"memo",
      [](const DataDir& d) {
@@ -143,10 +152,13 @@ const FaultPath kPaths[] = {
              EXPECT_NO_THROW(now = parseMemo(memo)) << "a torn memo";
              EXPECT_LE(now.size(), clean.size());
          }
-         if (!run.box && memo != fileOf(*run.clean, "O.tmp"))
+         if (!run.box && memo != fileOf(*run.clean, "O.tmp")) {
              EXPECT_LT(parseMemo(memo).size(), parseMemo(fileOf(*run.clean, "O.tmp")).size());
+         }
          EXPECT_TRUE(sameRecordFiles(run.now, *run.before));
-         if (run.box) EXPECT_TRUE(hasAfterBox(run, "caption 0 \"Thema: Auswahl\""));
+         if (run.box) {
+             EXPECT_TRUE(hasAfterBox(run, "caption 0 \"Thema: Auswahl\""));
+         }
      }},
     {"import",
      [](const DataDir& d) {
@@ -160,8 +172,9 @@ const FaultPath kPaths[] = {
          growsTowardsClean(run);
          // After an error box, or a whole import, the editor goes on where it was. (A failed
          // test for the file's presence is a missing file, with its own message.)
-         if (run.box || sameRecordFiles(run.now, *run.clean))
+         if (run.box || sameRecordFiles(run.now, *run.clean)) {
              EXPECT_EQ(fieldRow(*run.result, "end", 4), padded("Q", 60));
+         }
      }},
     {"export",
      [](const DataDir& d) {

@@ -28,7 +28,6 @@ std::string dirOf(const DataDir& d) {
 // A save interrupted after the A, G and S records were written: the journal of the old sizes is
 // on the disk, the T file is still old. `complete` marks the journal as a finished save's.
 void interruptedSave(const DataDir& d, bool complete) {
-    Dos dos;
     RecordFile files[4];
     Journal::Contents c;
     c.complete = complete;

@@ -61,7 +61,9 @@ TEST(RecordNumbers, ComeFromTheWholeFileSizeInHugeRubriken) {
             in.seekg((records - 1) * kLengths[i]);
             in.read(tail.data(), tail.size());
             EXPECT_EQ(tail.substr(0, 4), "LAST") << fileName(i);
-            if (i == 0) EXPECT_EQ(tail.substr(60), formBytes("NEU 1/26", 60));
+            if (i == 0) {
+                EXPECT_EQ(tail.substr(60), formBytes("NEU 1/26", 60));
+            }
         }
         EXPECT_EQ(lastCaption(r.trace, 14), " " + std::to_string(records + 1));
     }
@@ -107,9 +109,10 @@ TEST(OutOfStep, ShownAsTheyAreAndLeftAloneUntilASave) {
             // bytes 0 up to the new record.
             size_t whole = before[i].size() / len * len;
             EXPECT_EQ(now.substr(0, whole), before[i].substr(0, whole));
-            if (whole < start)
+            if (whole < start) {
                 EXPECT_EQ(now.substr(whole, start - whole).find_first_not_of('\0'),
                           std::string::npos);
+            }
         }
         EXPECT_EQ(r.file(fileName(0)).substr((c.newRecord - 1) * 60), formBytes("NEU 1/26", 60));
         // All four agree now, and the main screen counts the new record.
