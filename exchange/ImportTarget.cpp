@@ -78,8 +78,11 @@ void ImportTarget::account() {
         if (grown == 0) continue;
         counted_[r] = out.written();
         if (isDataDir_) {
-            app_.store.rubrikCount[r] += static_cast<double>(grown);
-            app_.state.totalRecords += static_cast<double>(grown);
+            // The count of the files as they are now: a set that was out of step was brought
+            // into step by the first block.
+            double now = static_cast<double>(out.firstCount() + out.written());
+            app_.state.totalRecords += now - app_.store.rubrikCount[r];
+            app_.store.rubrikCount[r] = now;
         }
     }
 }

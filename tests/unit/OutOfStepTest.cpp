@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/support/EntryScript.h"
+#include "tests/support/ExchangeScript.h"
 #include "tests/support/TraceQueries.h"
 #include "tests/support/ViewerTestSupport.h"
 
@@ -118,4 +119,31 @@ TEST(OutOfStep, ShownAsTheyAreAndLeftAloneUntilASave) {
         // All four agree now, and the main screen counts the new record.
         EXPECT_EQ(lastCaption(r.trace, 14), " " + std::to_string(c.newRecord));
     }
+}
+
+TEST(OutOfStep, AnImportAppendsBehindTheLongestFileToo) {
+    // T holds five records, A, G and S three and a half: the import's record becomes number 6.
+    DataDir d;
+    azCheckOff(d);
+    const size_t sizes[] = {210, 210, 210, 5850};
+    std::string before[4];
+    for (int i = 0; i < 4; ++i) {
+        before[i] = std::string(sizes[i], static_cast<char>('a' + i));
+        d.write(fileName(i), before[i]);
+    }
+    d.write("in.txt", " 1\r\nNEU 1/26\r\nG\r\nS\r\nEOF\r\n");
+    auto r = play(d, importAscii((d.path() / "in.txt").string()) + "key Enter\nkey Esc\nkey x\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(has(r.trace, "FEHLER"));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(fileName(i));
+        std::string now = r.file(fileName(i));
+        size_t len = kLengths[i], whole = before[i].size() / len * len;
+        ASSERT_EQ(now.size(), 6 * len);
+        EXPECT_EQ(now.substr(0, whole), before[i].substr(0, whole));
+    }
+    EXPECT_EQ(r.file(fileName(0)).substr(5 * 60), padded("NEU 1/26", 60));
+    EXPECT_EQ(r.file(fileName(3)).substr(0, 5850), before[3]);
+    // Back on the main screen, Rubrik 1 counts the six records the four files now hold.
+    EXPECT_EQ(lastCaption(r.trace, 14), " 6");
 }
