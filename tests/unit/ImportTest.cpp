@@ -99,7 +99,11 @@ TEST(Import, DuplicateQueryAnswers) {
     // Stored: "AZ 12/95" in Rubrik 1. The file: 3 records, the second a duplicate in other
     // spelling, planned for Rubrik 4; then a third.
     auto rec = [](int r, const std::string& az) {
-        return " " + std::to_string(r) + "\r\n" + az + "\r\nLG X\r\nStw\r\nEOF\r\n";
+        // Appended piece by piece: " " + std::to_string(r) is a false -Wrestrict of GCC 12.
+        std::string out(" ");
+        out += std::to_string(r);
+        out += "\r\n" + az + "\r\nLG X\r\nStw\r\nEOF\r\n";
+        return out;
     };
     std::string file = rec(2, "neu 1") + rec(4, "az 12 / 95") + rec(3, "neu 3");
     struct Case {
