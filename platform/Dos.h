@@ -36,7 +36,8 @@ class FileView {
 };
 
 // The most a whole-file read takes in, by the kind of file. A larger file is not what the
-// program wrote and counts as broken (62): nothing of it is read into memory.
+// program wrote and counts as broken (62): nothing of it is read into memory. The help text is
+// read piece by piece, but a larger one counts as broken too.
 namespace read_limit {
 constexpr int64_t ProgramText = 64 * 1024;  // the log, the title file, the setup file
 constexpr int64_t Picture = 1024 * 1024;    // a 640 x 350 PCX, even badly compressed

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up and every screen with huge files present (4 GiB title picture, title file, setup file,
-# log, help text and text file of a Rubrik, all sparse), under a limit of 256 MB of address
+# log, help text, memo and text file of a Rubrik, all sparse), under a limit of 256 MB of address
 # space: every run must end in error boxes or go on normally, never crash.
 # usage: memory-limit-test.sh JUDEX_PLAY   (a build without the address sanitizer)
 set -euo pipefail
@@ -14,7 +14,7 @@ make_data() {
   local dir=$1 f
   shift
   mkdir -p "$dir"
-  for f in judex.pcx jxtitel.dat jxsetup.dat working.tmp judex.doc JXKAAT.jxd; do
+  for f in judex.pcx jxtitel.dat jxsetup.dat working.tmp judex.doc O.tmp JXKAAT.jxd; do
     [[ " $* " == *" $f "* ]] || truncate -s 4G "$dir/$f"
   done
   # Rubrik 1: three records in A, G and S; its T file is the huge one.
@@ -29,8 +29,8 @@ scenarios=(
   "viewer:working.tmp|key Enter|key Enter|key Enter|key 1|key End|cells viewer|key Home|key b|key Esc|key Enter"
   "editor:working.tmp|key Enter|key Enter|key Enter|key n|type AZ 1/95|key Alt+U|key Enter|cells saved|key Esc|key Enter"
   "duplicate check:working.tmp|key Enter|key Enter|key Enter|key n|type AZ 1/95|key Tab|key Enter|key Esc|key Enter"
-  "search|key Enter|key Enter|key Enter|key s|key Esc|key Enter|key l|key Esc|key Enter|key m|key Esc|key Enter"
-  "help and setup|key Enter|key Enter|key Enter|key h|key Esc|key Enter|key i|key Esc|key Enter"
+  "search:working.tmp|key Enter|key Enter|key Enter|key s|key Esc|key l|key Esc|key m|key Enter|key Enter|key Esc"
+  "help and setup:working.tmp|key Enter|key Enter|key Enter|key h|key Esc|key Esc|key i|key Esc|key Esc"
   "quit|key Enter|key Enter|key Enter|key Esc|key Enter"
 )
 
@@ -60,6 +60,9 @@ for s in "${scenarios[@]}"; do
     failed=1
   elif [ "$name" = viewer ] && ! grep -q 'caption 2 "Akt.: 3670912"' "$dir.trace"; then
     echo "FAIL viewer: the last record of the huge text file was not shown"
+    failed=1
+  elif [ "$name" = search ] && [ "$boxes" -lt 2 ]; then
+    echo "FAIL search: the huge memo file was not refused (error 62)"
     failed=1
   elif [ "$name" = editor ] && [ "$(stat -c %s "$dir/JXKAAA.jxd")" != $((3670913 * 60)) ]; then
     echo "FAIL editor: the record was not saved behind the huge text file's last record"

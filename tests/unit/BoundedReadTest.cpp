@@ -63,6 +63,19 @@ TEST(BoundedRead, HugeFilesAtStartUpAreBrokenNotRead) {
     }
 }
 
+TEST(BoundedRead, AHugeHelpTextIsBrokenAtOnce) {
+    DataDir d;
+    sparse(d, "judex.doc", std::uintmax_t{4} << 30);
+    auto start = std::chrono::steady_clock::now();
+    auto r = play(d, std::string(kToMainMenu) + "key h\nkey Enter\nkey x\n");
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_LT(seconds.count(), 10.0);
+    size_t box = r.trace.find(boxOf(62));
+    ASSERT_NE(box, std::string::npos);
+    EXPECT_TRUE(has(r.trace.substr(box), kMainScreen));
+}
+
 TEST(BoundedRead, ReadFileTakesUpToItsLimit) {
     DataDir d;
     d.write("ok.dat", std::string(100, 'x'));
