@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/Dos.h"
 #include "platform/DosError.h"
@@ -119,6 +121,17 @@ TEST(Journal, OnlySoundJournalsAboutRecordFilesAreRead) {
         Journal::Contents other;
         other.entries.push_back(e);
         EXPECT_FALSE(Journal::decode(Journal::encode(other))) << e.name;
+    }
+}
+
+TEST(Journal, TheFuzzersSeedsAreSoundJournals) {
+    for (const auto& e :
+         fs::directory_iterator(fs::path(JUDEX_SOURCE_DIR) / "tests" / "fixtures" / "journal")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto c = Journal::decode(bytes);
+        ASSERT_TRUE(c) << e.path();
+        EXPECT_EQ(Journal::encode(*c), bytes) << e.path();
     }
 }
 
