@@ -13,7 +13,9 @@ inline const std::string& fuzzInputFile(const uint8_t* data, size_t size) {
         int fd = ::mkstemp(name);
         if (fd < 0) std::abort();
         ::close(fd);
-        return std::string(name);
+        static std::string made = name;
+        std::atexit([] { ::unlink(made.c_str()); });  // libFuzzer ends its runs with exit()
+        return made;
     }();
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
