@@ -13,7 +13,7 @@ void App::run() {
     kit.setRefusedCloseHandler([this] { showTheWayOut(*this); });
     Next next = Next::MainScreen;
     try {
-        next = startUp(*this);
+        next = memoryErrorsAsDosError([&] { return startUp(*this); });
     } catch (const DosError& e) {
         errorHandler(*this, e.number());
         next = Next::MainScreen;
@@ -41,6 +41,7 @@ void App::run() {
             next = Next::MainScreen;
         } catch (const std::bad_alloc&) {
             errorHandler(*this, 7);  // "OUT OF MEMORY"
+            if (next == Next::EndProgram) return;
             next = Next::MainScreen;
         }
     }

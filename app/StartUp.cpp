@@ -36,7 +36,7 @@ Next startUp(App& app) {
     s.logStart = logTime(app);
     std::string logPath = app.store.dataDir + kLogFile;
     if (k.GtDosService(2, logPath) == 0) {
-        ListReader in(app.dos.readFile(logPath));
+        ListReader in(app.dos.readFile(logPath, read_limit::ProgramText));
         std::string date = in.text(), start = in.text(), end = in.text();
         k.printCells(4, 25, "Letzter JUDEX-Aufruf am " + date);
         k.printCells(5, 25, "        Start : " + start);

@@ -45,13 +45,13 @@ void EntryEditor::run() {
     field_.drawCursor();
     for (;;) {
         try {
-            k.GtMouseShow();
-            Poll p = pollOnce(app_);
-            Step step = Step::Stay;
-            if (p.mouseDown && p.mouseButtons == 1)
-                step = onClick(p.button);
-            else if (p.keyRead)
-                step = onKey(p.key);
+            Step step = memoryErrorsAsDosError([&] {
+                k.GtMouseShow();
+                Poll p = pollOnce(app_);
+                if (p.mouseDown && p.mouseButtons == 1) return onClick(p.button);
+                if (p.keyRead) return onKey(p.key);
+                return Step::Stay;
+            });
             if (step == Step::Leave) break;
         } catch (const DosError& e) {
             // A failed print-out or import: the message, then the key loop again.

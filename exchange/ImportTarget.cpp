@@ -22,7 +22,9 @@ ImportTarget::~ImportTarget() {
 }
 
 RecordAppender& ImportTarget::appender(int r) {
-    if (!appenders_[r]) appenders_[r].emplace(app_.store.table, dir_, r);
+    // Into the data directory every block goes under its journal.
+    if (!appenders_[r])
+        appenders_[r].emplace(app_.store.table, dir_, r, isDataDir_ ? &app_.dos : nullptr);
     return *appenders_[r];
 }
 
@@ -76,8 +78,11 @@ void ImportTarget::account() {
         if (grown == 0) continue;
         counted_[r] = out.written();
         if (isDataDir_) {
-            app_.store.rubrikCount[r] += static_cast<double>(grown);
-            app_.state.totalRecords += static_cast<double>(grown);
+            // The count of the files as they are now: a set that was out of step was brought
+            // into step by the first block.
+            double now = static_cast<double>(out.firstCount() + out.written());
+            app_.state.totalRecords += now - app_.store.rubrikCount[r];
+            app_.store.rubrikCount[r] = now;
         }
     }
 }

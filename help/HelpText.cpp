@@ -11,6 +11,8 @@ constexpr int kEndOfFile = 26;
 HelpText::HelpText(const std::string& path) {
     file_.openReadOnly(path, kChunk);
     size_ = file_.sizeBytes();
+    // Far larger than any help text: broken, and not read through to find that out.
+    if (size_ > read_limit::HelpText) throw DosError(62, "help text larger than its limit");
 }
 
 int HelpText::nextByte() {

@@ -17,7 +17,8 @@ constexpr size_t MaxLine = 512;
 
 class HelpText {
   public:
-    // Opens the file for reading; throws DosError when it cannot be opened.
+    // Opens the file for reading; throws DosError when it cannot be opened, and 62 when it is
+    // larger than any help text (read_limit::HelpText).
     HelpText(const std::string& path);
     // The next line without its line end. Throws DosError 62 once the text has no more lines
     // (a last line without line end still counts as a line).

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,81 @@ bool parentMissing(const std::string& osPath) {
                    osPath + ": error " + std::to_string(err));
 }
 
+// The fault seam: the errno (or fault kind) a test asked for at this operation, or 0.
+int injected(FaultOp op, const std::string& osPath) {
+    return Faults::instance().fire(op, osPath);
+}
+
+// The same for operations that cannot be cut short: a short write counts as a full disk.
+int injectedErrno(FaultOp op, const std::string& osPath) {
+    int err = injected(op, osPath);
+    return err == fault_kind::ShortWrite ? ENOSPC : err;
+}
+
 void inject(FaultOp op, const std::string& osPath) {
-    if (int err = Faults::instance().check(op, osPath)) fail(err, osPath);
+    if (int err = injectedErrno(op, osPath)) fail(err, osPath);
+}
+
+// Writes all of `data` at `offset` (or at the file position when offset < 0). A short-write
+// fault lets half of the bytes reach the file before the disk counts as full.
+void writeAll(int fd, const char* data, size_t length, off_t offset, FaultOp op,
+              const std::string& p) {
+    size_t limit = length;
+    int err = injected(op, p);
+    if (err == fault_kind::ShortWrite) {
+        limit = length / 2;
+    } else if (err) {
+        fail(err, p);
+    }
+    size_t done = 0;
+    while (done < limit) {
+        ssize_t put =
+            offset < 0 ? ::write(fd, data + done, limit - done)
+                       : ::pwrite(fd, data + done, limit - done, offset + static_cast<off_t>(done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(errno == EBADF ? EACCES : errno, p);
+        }
+        done += put;
+    }
+    if (limit < length) fail(ENOSPC, p);
+}
+
+// Opens a regular file; O_NONBLOCK keeps the open of a FIFO from waiting for its other end, and
+// anything but a regular file is refused (75) before a byte is read. -1 with errno on failure.
+int openRegular(const std::string& p, int flags, mode_t mode = 0644) {
+    int fd = ::open(p.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) {
+        int err = errno;
+        struct stat st;
+        if (err == ENXIO && ::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) err = EISDIR;
+        errno = err;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+std::string osDirectoryOf(const std::string& osPath) {
+    auto slash = osPath.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : osPath.substr(0, slash);
+}
+
+void syncOsDirectory(const std::string& osDir) {
+    inject(FaultOp::Sync, osDir);
+    int dfd = ::open(osDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) fail(errno, osDir);
+    int rc = ::fsync(dfd);
+    int err = errno;
+    ::close(dfd);
+    if (rc != 0 && err != EINVAL && err != EROFS) fail(err, osDir);
 }
 
 // Working directories whose names have no CP437 form: the shown name (with replacement
@@ -132,18 +206,13 @@ void RecordFile::open(const std::string& path, int recordLength) {
     recordLength_ = recordLength;
     inject(FaultOp::Open, path_);
     bool existed = ::access(path_.c_str(), F_OK) == 0;
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = openRegular(path_, O_RDWR | O_CREAT);
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         int saved = errno;
-        fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = openRegular(path_, O_RDONLY);
         if (fd < 0) errno = saved;
     }
     if (fd < 0) fail(errno, path_);
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        fail(EISDIR, path_);
-    }
     fd_ = fd;
     created_ = !existed;
 }
@@ -153,7 +222,7 @@ void RecordFile::openReadOnly(const std::string& path, int recordLength) {
     path_ = os(path);
     recordLength_ = recordLength;
     inject(FaultOp::Open, path_);
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openRegular(path_, O_RDONLY);
     if (fd < 0) fail(errno, path_);
     fd_ = fd;
 }
@@ -163,14 +232,9 @@ bool RecordFile::openIfExists(const std::string& path, int recordLength) {
     path_ = os(path);
     recordLength_ = recordLength;
     inject(FaultOp::Open, path_);
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openRegular(path_, O_RDONLY);
     if (fd < 0 && errno == ENOENT) return false;
     if (fd < 0) fail(errno, path_);
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        fail(EISDIR, path_);
-    }
     fd_ = fd;
     return true;
 }
@@ -188,25 +252,18 @@ int64_t RecordFile::sizeBytes() const {
 }
 
 double RecordFile::recordCount() const {
-    return static_cast<double>(static_cast<float>(sizeBytes()) / static_cast<float>(recordLength_));
+    return static_cast<double>(sizeBytes()) / recordLength_;
+}
+
+int64_t RecordFile::wholeRecords() const {
+    return sizeBytes() / recordLength_;
 }
 
 std::string RecordFile::read(int64_t n) const {
     if (fd_ < 0) throw DosError(52, "file not open");
     if (n < 1) throw DosError(63, "bad record number");
-    inject(FaultOp::Read, path_);
-    std::string buf(recordLength_, '\0');
-    off_t offset = static_cast<off_t>(n - 1) * recordLength_;
-    size_t done = 0;
-    while (done < buf.size()) {
-        ssize_t got = ::pread(fd_, buf.data() + done, buf.size() - done, offset + done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail(errno, path_);
-        }
-        if (got == 0) break;  // past the end: the rest stays 0
-        done += got;
-    }
+    std::string buf(recordLength_, '\0');  // past the end: the rest stays 0
+    readAt((n - 1) * recordLength_, buf.data(), buf.size());
     return buf;
 }
 
@@ -215,17 +272,7 @@ void RecordFile::write(int64_t n, const std::string& data) {
     if (n < 1) throw DosError(63, "bad record number");
     std::string buf = data.substr(0, recordLength_);
     buf.resize(recordLength_, ' ');
-    inject(FaultOp::Write, path_);
-    off_t offset = static_cast<off_t>(n - 1) * recordLength_;
-    size_t done = 0;
-    while (done < buf.size()) {
-        ssize_t put = ::pwrite(fd_, buf.data() + done, buf.size() - done, offset + done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            fail(errno == EBADF ? EACCES : errno, path_);
-        }
-        done += put;
-    }
+    writeAt((n - 1) * recordLength_, buf.data(), buf.size());
 }
 
 size_t RecordFile::readAt(int64_t offset, char* buffer, size_t length) const {
@@ -246,16 +293,7 @@ size_t RecordFile::readAt(int64_t offset, char* buffer, size_t length) const {
 
 void RecordFile::writeAt(int64_t offset, const char* data, size_t length) {
     if (fd_ < 0) throw DosError(52, "file not open");
-    inject(FaultOp::Write, path_);
-    size_t done = 0;
-    while (done < length) {
-        ssize_t put = ::pwrite(fd_, data + done, length - done, offset + done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            fail(errno == EBADF ? EACCES : errno, path_);
-        }
-        done += put;
-    }
+    writeAll(fd_, data, length, static_cast<off_t>(offset), FaultOp::Write, path_);
 }
 
 FileView::~FileView() {
@@ -330,7 +368,7 @@ void RecordFile::sync() {
 ReplacingWriter::ReplacingWriter(const std::string& path)
     : path_(os(path)), tmpPath_(path_ + ".new") {
     inject(FaultOp::Create, path_);
-    fd_ = ::open(tmpPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd_ = openRegular(tmpPath_, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd_ < 0) fail(errno, path_);
     buffer_.resize(BufferBytes);
 }
@@ -362,16 +400,7 @@ void ReplacingWriter::append(const char* data, size_t length) {
 
 void ReplacingWriter::writeOut(const char* data, size_t length) {
     if (fd_ < 0) throw DosError(52, "file not open");
-    inject(FaultOp::Write, path_);
-    size_t done = 0;
-    while (done < length) {
-        ssize_t put = ::write(fd_, data + done, length - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            fail(errno, path_);
-        }
-        done += put;
-    }
+    writeAll(fd_, data, length, -1, FaultOp::Write, path_);
 }
 
 void ReplacingWriter::flush() {
@@ -396,57 +425,67 @@ void ReplacingWriter::commit() {
         ::unlink(tmpPath_.c_str());
         fail(err, path_);
     }
+    // The new name must be on the disk too, or a power cut could bring the old file back.
+    syncOsDirectory(osDirectoryOf(path_));
 }
 
 // --- Dos ---
 
 int Dos::testReadable(const std::string& path) {
     std::string p = os(path);
-    if (int err = Faults::instance().check(FaultOp::Open, p))
-        return dosErrorFromErrno(err, parentMissing(p));
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (int err = injectedErrno(FaultOp::Open, p)) return dosErrorFromErrno(err, parentMissing(p));
+    int fd = openRegular(p, O_RDONLY);
     if (fd < 0) return dosErrorFromErrno(errno, errno == ENOENT && parentMissing(p));
-    struct stat st;
-    bool dir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
-    return dir ? 75 : 0;
+    return 0;
 }
 
 int Dos::testCreatable(const std::string& path) {
     std::string p = os(path);
-    if (int err = Faults::instance().check(FaultOp::Create, p))
+    if (int err = injectedErrno(FaultOp::Create, p))
         return dosErrorFromErrno(err, parentMissing(p));
     struct stat st;
     bool existed = ::stat(p.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode)) return 75;
-    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (existed && !S_ISREG(st.st_mode)) return 75;
+    int fd = openRegular(p, O_WRONLY | O_CREAT);
     if (fd < 0) return dosErrorFromErrno(errno, errno == ENOENT && parentMissing(p));
     ::close(fd);
     if (!existed) ::unlink(p.c_str());
     return 0;
 }
 
-std::string Dos::readFile(const std::string& path) {
+std::string Dos::readFile(const std::string& path, int64_t limit) {
     std::string p = os(path);
     inject(FaultOp::Open, p);
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openRegular(p, O_RDONLY);
     if (fd < 0) fail(errno, p);
+    auto broken = [&](int err) {
+        ::close(fd);
+        fail(err, p);
+    };
+    struct stat st;
+    if (::fstat(fd, &st) != 0) broken(errno);
+    // A file larger than its kind allows is not read at all.
+    if (st.st_size > limit) {
+        ::close(fd);
+        throw DosError(62, p + ": larger than " + std::to_string(limit) + " bytes");
+    }
     std::string out;
+    out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
-        if (int err = Faults::instance().check(FaultOp::Read, p)) {
-            ::close(fd);
-            fail(err, p);
-        }
+        if (int err = injectedErrno(FaultOp::Read, p)) broken(err);
         ssize_t got = ::read(fd, buf, sizeof buf);
         if (got < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            fail(err == EISDIR ? EISDIR : err, p);
+            broken(errno);
         }
         if (got == 0) break;
         out.append(buf, got);
+        if (static_cast<int64_t>(out.size()) > limit) {  // it grew while being read
+            ::close(fd);
+            throw DosError(62, p + ": larger than " + std::to_string(limit) + " bytes");
+        }
     }
     ::close(fd);
     return out;
@@ -456,27 +495,28 @@ void Dos::writeFileReplacing(const std::string& path, const std::string& content
     std::string p = os(path);
     std::string tmp = p + ".new";
     inject(FaultOp::Create, p);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = openRegular(tmp, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) fail(errno, p);
     auto abandon = [&](int err) {
         ::close(fd);
         ::unlink(tmp.c_str());
         fail(err, p);
     };
-    if (int err = Faults::instance().check(FaultOp::Write, p)) abandon(err);
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t put = ::write(fd, content.data() + done, content.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            abandon(errno);
-        }
-        done += put;
+    try {
+        writeAll(fd, content.data(), content.size(), -1, FaultOp::Write, p);
+    } catch (const DosError&) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw;
     }
-    if (int err = Faults::instance().check(FaultOp::Sync, p)) abandon(err);
+    if (int err = injectedErrno(FaultOp::Sync, p)) abandon(err);
     if (::fsync(fd) != 0 && errno != EINVAL) abandon(errno);
     if (::close(fd) != 0) {
         int err = errno;
+        ::unlink(tmp.c_str());
+        fail(err, p);
+    }
+    if (int err = injectedErrno(FaultOp::Create, p)) {
         ::unlink(tmp.c_str());
         fail(err, p);
     }
@@ -485,15 +525,14 @@ void Dos::writeFileReplacing(const std::string& path, const std::string& content
         ::unlink(tmp.c_str());
         fail(err, p);
     }
-    // The new name lives in the directory: flush it too, so that a power cut cannot bring the
-    // old file back after the program has reported the write done.
-    auto slash = p.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    // The new name must be on the disk too, or a power cut could bring the old file back.
+    syncOsDirectory(osDirectoryOf(p));
+}
+
+void Dos::syncDirectory(const std::string& dir) {
+    std::string p = os(dir.empty() ? std::string(".") : dir);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    syncOsDirectory(p);
 }
 
 void Dos::removeFile(const std::string& path) {

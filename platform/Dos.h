@@ -35,7 +35,19 @@ class FileView {
     size_t size_ = 0;
 };
 
-// A file open for random access by record (the record files) or as raw bytes.
+// The most a whole-file read takes in, by the kind of file. A larger file is not what the
+// program wrote and counts as broken (62): nothing of it is read into memory. The help text is
+// read piece by piece, but a larger one counts as broken too.
+namespace read_limit {
+constexpr int64_t ProgramText = 64 * 1024;  // the log, the title file, the setup file
+constexpr int64_t Picture = 1024 * 1024;    // a 640 x 350 PCX, even badly compressed
+constexpr int64_t HelpText = 8 * 1024 * 1024;
+constexpr int64_t MemoFile = 256 * 1024 * 1024;  // a hit list of a few million hits
+}  // namespace read_limit
+
+// A file open for random access by record (the record files) or as raw bytes. Only regular
+// files are opened: a directory, a FIFO, a device (or a link to one) fails with 75, and the open
+// itself never waits for a FIFO's other end.
 class RecordFile {
   public:
     RecordFile() = default;
@@ -56,8 +68,11 @@ class RecordFile {
     bool isOpen() const { return fd_ >= 0; }
     void close();
     int64_t sizeBytes() const;
-    // size / record length, not rounded (a file of partial records gives a fraction).
+    // size / record length, not rounded (a file of partial records gives a fraction); exact for
+    // every size a disk can hold.
     double recordCount() const;
+    // The number of whole records: size / record length, rounded down.
+    int64_t wholeRecords() const;
     // Record n (from 1); the part beyond the end of the file reads as bytes 0.
     std::string read(int64_t n) const;
     // Writes record n (from 1), the data padded with blanks or cut to the record length.
@@ -66,12 +81,14 @@ class RecordFile {
     // (fewer only at the end of the file). One read of the fault seam, however large.
     size_t readAt(int64_t offset, char* buffer, size_t length) const;
     // Writes the bytes at byte `offset`. One write of the fault seam, however large; a write
-    // that fails part-way may leave some of the bytes in the file (the size tells how many).
+    // that fails part-way may leave some of the bytes in the file (the size tells how many; a
+    // short-write fault leaves half of them).
     void writeAt(int64_t offset, const char* data, size_t length);
     FileStamp stamp() const;
     // The whole file as it is now, for reading; one read of the fault seam.
     FileView view() const;
-    // Puts the file back to `bytes` long (undoing a failed append).
+    // Puts the file to `bytes` long: cuts it (undoing a failed append), or extends it with
+    // bytes 0.
     void truncate(int64_t bytes);
     // Makes what was written durable on the disk; for a file this open created, its directory
     // entry too.
@@ -100,7 +117,8 @@ class ReplacingWriter {
 
     void append(const char* data, size_t length);
     void append(const std::string& text) { append(text.data(), text.size()); }
-    // Writes the rest, makes the file durable and puts it in place of the old one.
+    // Writes the rest, makes the file durable and puts it in place of the old one (the
+    // directory flushed too).
     void commit();
 
   private:
@@ -125,10 +143,15 @@ class Dos {
     int testReadable(const std::string& path);
     // 0 when the file can be created (it is created and removed again), else the error number.
     int testCreatable(const std::string& path);
-    // The whole content of a file.
-    std::string readFile(const std::string& path);
-    // Replaces the file with `content` so that a failed write leaves the old file in place.
+    // The whole content of a regular file of at most `limit` bytes; a larger one fails with 62,
+    // anything but a regular file with 75.
+    std::string readFile(const std::string& path, int64_t limit = read_limit::ProgramText);
+    // Replaces the file with `content` so that a failed write leaves the old file in place: the
+    // content goes to PATH.new, is flushed, renamed over PATH, and the directory is flushed so
+    // that the rename itself survives a power cut.
     void writeFileReplacing(const std::string& path, const std::string& content);
+    // Flushes a directory's entries (new, renamed and removed names) to the disk.
+    void syncDirectory(const std::string& dir);
     void removeFile(const std::string& path);
     int64_t fileSize(const std::string& path);
     // True when both paths name the same existing file or directory (links and "./" resolved).

@@ -4,6 +4,7 @@
 // 61 disk full, 70 write-protected, 27 printer not ready, ...). Only the places where the program
 // resumes after an error catch it.
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,17 @@ class DosError : public std::runtime_error {
   private:
     int number_;
 };
+
+// Runs `f`; running out of memory (std::bad_alloc) comes out as DosError 7 ("OUT OF MEMORY"), so
+// the places that resume after an error show it in the error box like any other error.
+template <class F>
+decltype(auto) memoryErrorsAsDosError(F&& f) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        throw DosError(7, "out of memory");
+    }
+}
 
 // Thrown by a backend to stop the program where it stands: the script of the harness ran out,
 // or the session is ending (SIGTERM, SIGHUP). It is never caught by the program's error handling.

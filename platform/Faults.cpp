@@ -1,8 +1,11 @@
 #include "platform/Faults.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <new>
 
 Faults& Faults::instance() {
     static Faults faults;
@@ -21,9 +24,23 @@ int Faults::check(FaultOp op, const std::string& path) {
         }
         int err = it->err;
         if (!it->every) faults_.erase(it);
+        ++fired_;
         return err;
     }
     return 0;
+}
+
+int Faults::fire(FaultOp op, const std::string& path) {
+    int err = check(op, path);
+    if (err == fault_kind::Kill) {
+        std::string line = "fault: stopped hard at " + std::string(opName(op)) + " " +
+                           path.substr(path.find_last_of('/') + 1) + "\n";
+        ssize_t ignored = ::write(2, line.data(), line.size());
+        (void)ignored;
+        ::_exit(137);
+    }
+    if (err == fault_kind::OutOfMemory) throw std::bad_alloc();
+    return err;
 }
 
 bool Faults::parseOp(const std::string& name, FaultOp& op) {
@@ -35,6 +52,30 @@ bool Faults::parseOp(const std::string& name, FaultOp& op) {
     if (it == ops.end()) return false;
     op = it->second;
     return true;
+}
+
+const char* Faults::opName(FaultOp op) {
+    switch (op) {
+        case FaultOp::Open:
+            return "open";
+        case FaultOp::Read:
+            return "read";
+        case FaultOp::Write:
+            return "write";
+        case FaultOp::Sync:
+            return "sync";
+        case FaultOp::Truncate:
+            return "truncate";
+        case FaultOp::Remove:
+            return "remove";
+        case FaultOp::Create:
+            return "create";
+        case FaultOp::Print:
+            return "print";
+        case FaultOp::Any:
+            break;
+    }
+    return "any";
 }
 
 int Faults::parseErrno(const std::string& name) {
@@ -52,6 +93,9 @@ int Faults::parseErrno(const std::string& name) {
                                                      {"ENXIO", ENXIO},
                                                      {"ENAMETOOLONG", ENAMETOOLONG}};
     if (auto it = names.find(name); it != names.end()) return it->second;
+    if (name == "short") return fault_kind::ShortWrite;
+    if (name == "bad_alloc") return fault_kind::OutOfMemory;
+    if (name == "kill") return fault_kind::Kill;
     bool dos = name.rfind("dos:", 0) == 0;
     std::string digits = dos ? name.substr(4) : name;
     char* end = nullptr;

@@ -1,7 +1,13 @@
 #pragma once
 // The fault-injection seam: tests make a chosen file operation fail with a chosen errno, so disk
 // full, write-protected disks and read errors are tested without root and without broken disks.
+// Besides an errno, a fault can be one of three special kinds (the `err` values below): a short
+// write (half the bytes reach the file, then the disk is full), running out of memory (the
+// operation throws std::bad_alloc), and a hard stop (the process ends at once, as under kill -9,
+// before the operation runs).
 
+#include <atomic>
+#include <climits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +22,12 @@ struct Fault {
     std::string nameMatch;  // only paths containing this (empty: any)
 };
 
+namespace fault_kind {
+constexpr int ShortWrite = INT_MIN;       // "short": half the bytes are written, then ENOSPC
+constexpr int OutOfMemory = INT_MIN + 1;  // "bad_alloc": std::bad_alloc is thrown
+constexpr int Kill = INT_MIN + 2;         // "kill": the process ends at once (status 137)
+}  // namespace fault_kind
+
 class Faults {
   public:
     static Faults& instance();
@@ -27,16 +39,26 @@ class Faults {
         std::lock_guard lock(mutex_);
         faults_.clear();
     }
-    // Called by every platform operation, also from several threads at once; returns the errno
-    // to fail with, or 0.
+    // The errno (or fault kind) to fail this operation with, or 0; safe from several threads.
     int check(FaultOp op, const std::string& path);
+    // What every platform operation calls: check(), with the hard stop carried out here (a line
+    // "fault: stopped hard at OP NAME" on standard error, then _exit(137)) and running out of
+    // memory thrown as std::bad_alloc. Returns the errno, fault_kind::ShortWrite, or 0.
+    int fire(FaultOp op, const std::string& path);
+    // How many faults fired since resetFired().
+    int fired() const { return fired_; }
+    void resetFired() { fired_ = 0; }
     // Parses "write" / "read" / ... into an operation; false if unknown.
     static bool parseOp(const std::string& name, FaultOp& op);
-    // Parses "ENOSPC" / "EIO" / a number into an errno, and "dos:N" into -N (an error with
-    // no errno of its own, such as 52 or 25); 0 if unknown.
+    // The script name of an operation ("write", "open", ...).
+    static const char* opName(FaultOp op);
+    // Parses "ENOSPC" / "EIO" / a number into an errno, "dos:N" into -N (an error with no errno
+    // of its own, such as 52 or 25), and "short", "bad_alloc", "kill" into their fault kinds;
+    // 0 if unknown.
     static int parseErrno(const std::string& name);
 
   private:
     std::mutex mutex_;
     std::vector<Fault> faults_;
+    std::atomic<int> fired_ = 0;
 };

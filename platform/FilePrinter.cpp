@@ -15,8 +15,8 @@ FilePrinter::~FilePrinter() {
 void FilePrinter::beginSheet() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (int err = Faults::instance().check(FaultOp::Print, path_))
-        throw DosError(err < 0 ? -err : 27, "printer not ready");
+    if (int err = Faults::instance().fire(FaultOp::Print, path_))
+        throw DosError(err < 0 && err != fault_kind::ShortWrite ? -err : 27, "printer not ready");
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) throw DosError(27, "printer not ready: " + path_);
 }
@@ -24,9 +24,9 @@ void FilePrinter::beginSheet() {
 void FilePrinter::printLine(const std::string& line) {
     if (fd_ < 0) beginSheet();
     std::string bytes = line + "\r\n";
-    if (int err = Faults::instance().check(FaultOp::Write, path_)) {
+    if (int err = Faults::instance().fire(FaultOp::Write, path_)) {
         abandonSheet();
-        throw DosError(err < 0 ? -err : 57, "printer I/O error");
+        throw DosError(err < 0 && err != fault_kind::ShortWrite ? -err : 57, "printer I/O error");
     }
     size_t done = 0;
     while (done < bytes.size()) {

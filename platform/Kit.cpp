@@ -419,7 +419,7 @@ void Kit::GtScrollDown(int lines) {
 void Kit::GtLoadPicture(int x, int y, const std::string& path, int flags) {
     std::string bytes;
     try {
-        bytes = dos_.readFile(path);
+        bytes = dos_.readFile(path, read_limit::Picture);
     } catch (const DosError&) {
         return;
     }

@@ -7,9 +7,10 @@ build_and_run=(
   build-essential cmake pkg-config
   libsdl2-dev libcups2-dev libpng-dev libfreetype-dev fonts-pc
 )
-# clang-format (14 on Debian 12): the test command checks the formatting of the tree.
+# clang-format (14 on Debian 12): the test command checks the formatting of the tree; clang and
+# its runtime build the fuzz targets.
 tests=(
-  clang-format libgtest-dev libgmock-dev libbenchmark-dev python3 dpkg-dev
+  clang-format clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3 dpkg-dev
   xvfb xdotool x11-xkb-utils x11-apps netpbm libx11-dev
   cups cups-client cups-bsd
 )

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/Dialogs.h"
 #include "platform/TextFormat.h"
+#include "search/RecordScan.h"
 #include "search/SelectionList.h"
 #include "search/WordSearch.h"
 
@@ -30,7 +31,7 @@ KeywordTable loadKeywords(Dos& dos, const RubrikTable& table, const std::string&
     std::vector<int> readable;
     int64_t total = 0;
     for (int r : rubriken) {
-        if (dos.testReadable(table.fileName(dataDir, r, 'S')) != 0) continue;
+        if (!presentForReading(dos, table.fileName(dataDir, r, 'S'))) continue;
         double count = counts[r];
         int64_t records =
             std::isfinite(count) && count > 0 ? static_cast<int64_t>(std::floor(count)) : 0;

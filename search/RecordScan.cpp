@@ -121,6 +121,14 @@ struct FirstFailure {
 
 }  // namespace
 
+bool presentForReading(Dos& dos, const std::string& path) {
+    constexpr int FileNotFound = 53, PathNotFound = 76;
+    int number = dos.testReadable(path);
+    if (number == 0) return true;
+    if (number == FileNotFound || number == PathNotFound) return false;
+    throw DosError(number, "cannot read " + path);
+}
+
 HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms) {
     std::vector<RubrikFiles> rubriken;
     rubriken.reserve(scope.rubriken.size());
@@ -128,7 +136,7 @@ HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms
         bool complete = true;
         for (char letter : {'A', 'G', 'S', 'T'})
             complete =
-                complete && dos.testReadable(scope.table.fileName(scope.dataDir, r, letter)) == 0;
+                complete && presentForReading(dos, scope.table.fileName(scope.dataDir, r, letter));
         if (!complete) continue;
         RubrikFiles& f = rubriken.emplace_back();
         f.rubrik = r;

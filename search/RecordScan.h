@@ -24,7 +24,12 @@ struct ScanScope {
     std::vector<int> rubriken;             // in ascending order
 };
 
-// Scans the Rubriken of the scope (a Rubrik whose four files are not all readable is left out)
+// Whether a file of the search can be read: false when it is missing (a Rubrik without its files
+// holds no records); any other failure (a read error, a file that is no regular file) is thrown,
+// so a search never reports the hits of part of its scope as if they were all.
+bool presentForReading(Dos& dos, const std::string& path);
+
+// Scans the Rubriken of the scope (a Rubrik whose four files are not all present is left out)
 // and returns its hits; whole records only, a part of a file beyond its end reads as bytes 0.
 // The table's searchTerm is left empty.
 HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms);

@@ -13,12 +13,12 @@ namespace {
 // The memo of the scope into `hits`; false (after the message) when there is none.
 bool loadMemo(App& app, int scope, HitTable& hits) {
     std::string path = memoFileName(app.store.dataDir, scope);
-    if (app.dos.testReadable(path) != 0) {
+    if (!presentForReading(app.dos, path)) {
         MessageBox(app, 200, 100, "", "      Temporäre Memodatei"_cp, "        nicht vorhanden");
         app.state.searchMode = search_mode::WordSearch;
         return false;
     }
-    hits = parseMemo(app.dos.readFile(path));
+    hits = parseMemo(app.dos.readFile(path, read_limit::MemoFile));
     return true;
 }
 

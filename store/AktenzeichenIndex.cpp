@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <thread>
 
 #include "platform/Cp437.h"
@@ -146,15 +147,39 @@ void AktenzeichenIndex::refresh(const RubrikTable& table) {
         if (a.isOpen()) views[r] = a.view();
         changed.push_back(r);
     }
+    // A failure of any of them (out of memory, above all) is handed back to this thread once
+    // all have ended, and then goes on as the error it is.
+    std::exception_ptr failures[RubrikTable::Rubriken + 1];
     auto work = [&](int r) {
-        // The count as the program counts a Rubrik: size / 60, rounded.
-        int64_t count = static_cast<int64_t>((views[r].size() + kLength / 2) / kLength);
-        rubriken_[r].build(views[r].data(), count, views[r].size());
+        try {
+            // The count as the program counts a Rubrik: size / 60, rounded.
+            int64_t count = static_cast<int64_t>((views[r].size() + kLength / 2) / kLength);
+            rubriken_[r].build(views[r].data(), count, views[r].size());
+        } catch (...) {
+            // Nothing half built stays behind to be asked.
+            rubriken_[r].hashes.clear();
+            rubriken_[r].heads.clear();
+            rubriken_[r].next.clear();
+            failures[r] = std::current_exception();
+        }
     };
     std::vector<std::thread> workers;
-    for (size_t i = 1; i < changed.size(); ++i) workers.emplace_back(work, changed[i]);
-    if (!changed.empty()) work(changed[0]);
+    std::vector<int> here;  // worked out on this thread: the first, and any no thread took
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (i > 0) {
+            try {
+                workers.emplace_back(work, changed[i]);
+                continue;
+            } catch (const std::exception&) {
+                // No thread to be had (out of memory): this one does it.
+            }
+        }
+        here.push_back(changed[i]);
+    }
+    for (int r : here) work(r);
     for (std::thread& t : workers) t.join();
+    for (int r : changed)
+        if (failures[r]) std::rethrow_exception(failures[r]);
     for (int r : changed) {
         rubriken_[r].stamp = stamps[r];
         rubriken_[r].known = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/DosError.h"
+#include "store/Journal.h"
 
 namespace {
 
@@ -18,14 +19,20 @@ void addField(std::string& buffer, const std::string& data, int64_t length) {
 
 }  // namespace
 
-RecordAppender::RecordAppender(const RubrikTable& table, const std::string& dir, int r)
-    : rubrik_(r) {
+RecordAppender::RecordAppender(const RubrikTable& table, const std::string& dir, int r,
+                               Dos* journal)
+    : rubrik_(r), journal_(journal), dir_(dir) {
+    if (journal_) Journal::recover(*journal_, dir_);
     for (int f = 0; f < kFiles; ++f) {
         lengths_[f] = kLetters[f] == 'T' ? Datensatz::TextLength : Datensatz::FieldWidth;
         files_[f].open(table.fileName(dir, r, kLetters[f]), static_cast<int>(lengths_[f]));
     }
-    for (int f = 0; f < kFiles; ++f) original_[f] = files_[f].sizeBytes();
-    base_ = (original_[0] + Datensatz::FieldWidth / 2) / Datensatz::FieldWidth;
+    // One past the last whole record of the longest file: no whole record of any of the four is
+    // overwritten and no number is skipped.
+    for (int f = 0; f < kFiles; ++f) {
+        original_[f] = files_[f].sizeBytes();
+        base_ = std::max(base_, original_[f] / lengths_[f]);
+    }
 }
 
 void RecordAppender::append(const std::string& a, const std::string& g, const std::string& s,
@@ -36,9 +43,45 @@ void RecordAppender::append(const std::string& a, const std::string& g, const st
     if (appended_ - written_ >= kBatch) flush();
 }
 
+void RecordAppender::flushJournaled() {
+    Journal journal(*journal_, dir_);
+    for (int f = 0; f < kFiles; ++f) journal.keepTail(files_[f], (base_ + written_) * lengths_[f]);
+    try {
+        journal.begin();
+    } catch (const DosError&) {
+        salvage();  // nothing of the block was written: it is dropped
+        throw;
+    }
+    try {
+        for (int f = 0; f < kFiles; ++f) {
+            int64_t start = (base_ + written_) * lengths_[f];
+            if (files_[f].sizeBytes() < start) files_[f].truncate(start);
+            files_[f].writeAt(start, buffers_[f].data(), buffers_[f].size());
+        }
+        for (RecordFile& f : files_) f.sync();
+        journal.commit();
+    } catch (...) {
+        journal.rollBack();
+        appended_ = written_;
+        for (std::string& b : buffers_) b.clear();
+        throw;
+    }
+    written_ = appended_;
+    for (std::string& b : buffers_) b.clear();
+}
+
 void RecordAppender::flush() {
     if (appended_ == written_) return;
+    if (journal_) {
+        flushJournaled();
+        return;
+    }
     try {
+        for (int f = 0; f < kFiles; ++f) {
+            // A shorter file is filled with bytes 0 up to the first new record.
+            int64_t start = (base_ + written_) * lengths_[f];
+            if (written_ == 0 && files_[f].sizeBytes() < start) files_[f].truncate(start);
+        }
         for (int f = 0; f < kFiles; ++f)
             files_[f].writeAt((base_ + written_) * lengths_[f], buffers_[f].data(),
                               buffers_[f].size());

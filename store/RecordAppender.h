@@ -4,6 +4,10 @@
 // file after the other, and made durable once at the end. A write that fails part-way never
 // leaves half a record: the four files are cut back to the last record that all four hold
 // whole, made durable, and the error goes on.
+//
+// Into the data directory every block goes under the rollback journal (store/Journal.h): it is
+// in all four files or in none, whatever fails or stops the program, and it is durable before
+// the next one is written; a block that fails is taken back whole.
 
 #include <cstdint>
 #include <string>
@@ -15,8 +19,10 @@
 class RecordAppender {
   public:
     // Opens the four files of Rubrik r in `dir`, creating missing ones empty. The first record
-    // appended gets the number A file size / 60 + 1, rounded.
-    RecordAppender(const RubrikTable& table, const std::string& dir, int r);
+    // appended gets the number one past the last whole record of the longest of the four (the
+    // shorter ones are filled with bytes 0 up to it, so the four agree). `journal`: `dir` is the
+    // data directory and the blocks go under its journal.
+    RecordAppender(const RubrikTable& table, const std::string& dir, int r, Dos* journal = nullptr);
 
     int rubrik() const { return rubrik_; }
     // Records the set held when it was opened.
@@ -46,6 +52,7 @@ class RecordAppender {
 
   private:
     void salvage();
+    void flushJournaled();
 
     static constexpr int kFiles = 4;
     RecordFile files_[kFiles];
@@ -54,4 +61,6 @@ class RecordAppender {
     std::string buffers_[kFiles];
     int rubrik_;
     int64_t base_ = 0, appended_ = 0, written_ = 0;
+    Dos* journal_;
+    std::string dir_;
 };

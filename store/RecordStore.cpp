@@ -1,14 +1,21 @@
 #include "store/RecordStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/DosError.h"
+#include "store/Journal.h"
 
 int64_t RecordStore::roundRecNo(double v) {
     return static_cast<int64_t>(std::floor(v + 0.5));
 }
 
 void RecordStore::countRubriken() {
+    try {
+        Journal::recover(dos_, dataDir);
+    } catch (const DosError&) {
+        // Tried again before the Rubrik is opened, where the error is shown.
+    }
     rubrikCount.fill(0);
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         std::string name = table.fileName(dataDir, r, 'A');
@@ -21,6 +28,7 @@ void RecordStore::countRubriken() {
 
 void RecordStore::openSet(RubrikFileSet& set, const std::string& dir, int r) {
     closeRubrik(set);
+    if (dir == dataDir) Journal::recover(dos_, dataDir);
     set.rubrik = r;
     set.a.open(table.fileName(dir, r, 'A'), Datensatz::FieldWidth);
     set.g.open(table.fileName(dir, r, 'G'), Datensatz::FieldWidth);
@@ -67,60 +75,68 @@ void RecordStore::closeAll() {
     closeRubrik(second);
 }
 
+int64_t RecordStore::nextRecordNumber(const RubrikFileSet& set) {
+    int64_t last = 0;
+    for (const RecordFile* f : {&set.a, &set.g, &set.s, &set.t})
+        last = std::max(last, f->wholeRecords());
+    return last + 1;
+}
+
 void RecordStore::appendNewDatensatz(int r) {
     openRubrik(r);
     RecordFile* files[] = {&current.a, &current.g, &current.s, &current.t};
-    int64_t before[4];
-    for (int i = 0; i < 4; ++i) before[i] = files[i]->sizeBytes();
     try {
-        writeDatensatz(current, currentCount + 1);
-        for (RecordFile* f : files) f->sync();
-    } catch (const DosError&) {
-        // Put every file back to its length before the save so no half record remains.
-        for (int i = 0; i < 4; ++i) {
-            try {
-                if (files[i]->sizeBytes() != before[i]) {
-                    files[i]->truncate(before[i]);
-                    files[i]->sync();
-                }
-            } catch (const DosError&) {
-                // The first error is the one the user must see.
+        int64_t rec = nextRecordNumber(current);
+        // The key index follows the A file record by record; one that is padded or ends in a
+        // partial record is read again instead.
+        bool aInStep = current.a.sizeBytes() == (rec - 1) * Datensatz::FieldWidth;
+        Journal journal(dos_, dataDir);
+        for (RecordFile* f : files) journal.keepTail(*f, (rec - 1) * f->recordLength());
+        journal.begin();
+        try {
+            // Files out of step (left by another program or an old crash) are brought up to the
+            // record before the new one; the gap reads as blanks.
+            for (RecordFile* f : files) {
+                int64_t start = (rec - 1) * f->recordLength();
+                if (f->sizeBytes() < start) f->truncate(start);
             }
+            writeDatensatz(current, static_cast<double>(rec));
+            for (RecordFile* f : files) f->sync();
+            journal.commit();
+        } catch (...) {
+            journal.rollBack();
+            throw;
         }
+        if (azIndex.dir() == dataDir) {
+            if (aInStep)
+                azIndex.noteWritten(r, rec, currentDatensatz.aktenzeichen, current.a.stamp());
+            else
+                azIndex.forget(r);
+        }
+        currentCount = current.t.recordCount();
+        rubrikCount[r] = current.a.recordCount();
+    } catch (...) {
         closeRubrik(current);
         azIndex.forget(r);
         throw;
     }
-    if (azIndex.dir() == dataDir)
-        azIndex.noteWritten(r, roundRecNo(currentCount + 1), currentDatensatz.aktenzeichen,
-                            current.a.stamp());
-    currentCount = current.t.recordCount();
     closeRubrik(current);
-    rubrikCount[r] += 1;
 }
 
 void RecordStore::overwriteDatensatz(double n) {
     RecordFile* files[] = {&current.a, &current.g, &current.s, &current.t};
     int64_t rec = roundRecNo(n);
-    int64_t sizes[4];
-    std::string old[4];
-    for (int i = 0; i < 4; ++i) {
-        sizes[i] = files[i]->sizeBytes();
-        old[i] = files[i]->read(rec);
-    }
+    if (rec < 1) throw DosError(63, "bad record number");
+    Journal journal(dos_, dataDir);
+    for (RecordFile* f : files)
+        journal.keepRange(*f, (rec - 1) * f->recordLength(), f->recordLength());
+    journal.begin();
     try {
         writeDatensatz(current, n);
         for (RecordFile* f : files) f->sync();
-    } catch (const DosError&) {
-        for (int i = 0; i < 4; ++i) {
-            try {
-                files[i]->write(rec, old[i]);
-                if (files[i]->sizeBytes() > sizes[i]) files[i]->truncate(sizes[i]);
-                files[i]->sync();
-            } catch (const DosError&) {
-                // The first error is the one the user must see.
-            }
-        }
+        journal.commit();
+    } catch (...) {
+        journal.rollBack();
         azIndex.forget(current.rubrik);
         throw;
     }

@@ -33,10 +33,12 @@ class RecordStore {
     // The compare keys of the stored Aktenzeichen of dataDir; every write below tells it.
     AktenzeichenIndex azIndex;
 
-    // Sets every count from the size of the Rubrik's A file (0 when it is missing).
+    // Rolls back a change that an interrupted run left half done (silently: a journal that
+    // cannot be carried out now is tried again before a Rubrik is opened), then sets every count
+    // from the size of the Rubrik's A file (0 when it is missing or no regular file).
     void countRubriken();
     // Opens the four files of Rubrik r in dataDir as the current set (missing files are created
-    // empty); currentCount = T file size / 1170.
+    // empty); currentCount = T file size / 1170. Any journal left behind is rolled back first.
     void openRubrik(int r);
     // The same for the second set in `dir`; its count = A file size / 60.
     void openRubrikAt(const std::string& dir, int r);
@@ -48,15 +50,20 @@ class RecordStore {
     void closeRubrik(RubrikFileSet& set);
     void closeAll();
 
-    // Appends currentDatensatz to Rubrik r and makes it durable. If a write fails part-way, every
-    // file that grew is put back to its old length before the error goes on, so the four files
-    // stay in step. Raises rubrikCount(r) by 1.
+    // Appends currentDatensatz to Rubrik r and makes it durable, under the journal: it is in all
+    // four files or in none, whatever fails or stops the program. The record goes one past the
+    // last whole record of the longest of the four files, in all four; shorter files are first
+    // filled with bytes 0 up to that record, so no whole record of any file is overwritten, no
+    // number is skipped, and afterwards the four agree. rubrikCount(r) becomes the new count.
     void appendNewDatensatz(int r);
 
-    // Writes currentDatensatz over record n of the current set and makes it durable. If a write
-    // fails part-way, the files already written get their old bytes back, so the record is never
-    // half new and half old.
+    // Writes currentDatensatz over record n of the current set and makes it durable, under the
+    // journal: the record is wholly new in all four files or wholly old.
     void overwriteDatensatz(double n);
+
+    // The number of the record an append to the open set writes: one past the last whole record
+    // of its longest file.
+    static int64_t nextRecordNumber(const RubrikFileSet& set);
 
     // Record numbers formed from counts are rounded to the nearest whole number.
     static int64_t roundRecNo(double v);

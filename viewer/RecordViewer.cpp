@@ -156,8 +156,10 @@ void runRecordViewer(App& app) {
     ViewerStep step = ViewerStep::Rebuild;
     for (;;) {
         try {
-            if (step == ViewerStep::Rebuild) startAndRebuild(app);
-            step = commandLoop(app, session);
+            memoryErrorsAsDosError([&] {
+                if (step == ViewerStep::Rebuild) startAndRebuild(app);
+                step = commandLoop(app, session);
+            });
             if (step == ViewerStep::Quit) return;
         } catch (const DosError& e) {
             // Errors under the contexts of the viewer's own commands come back here; all

@@ -27,6 +27,8 @@ bool parseKeyName(const std::string& name, Key& key) {
         return true;
     }
     if (name.size() >= 2 && name[0] == 'F') {
+        // F1 to F10: at most two digits, so no run of digits can overflow.
+        if (name.size() > 3) return false;
         int n = 0;
         for (size_t i = 1; i < name.size(); ++i) {
             if (name[i] < '0' || name[i] > '9') return false;

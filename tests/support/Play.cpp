@@ -95,6 +95,7 @@ PlayResult play(const DataDir& dir, const std::string& script, const PlayOptions
     fs::path printerPath = options.printerUnavailable ? result.out / "missing" / "printer.txt"
                                                       : result.out / "printer.txt";
     Faults::instance().clear();
+    Faults::instance().resetFired();
     VirtualClock clock;
     clock.setStart(options.clock);
     HeadlessBackend::Options o;
@@ -115,6 +116,7 @@ PlayResult play(const DataDir& dir, const std::string& script, const PlayOptions
     }
     if (cwd[0] && chdir(cwd) != 0) {
     }
+    result.faultsFired = Faults::instance().fired();
     Faults::instance().clear();
     result.trace = slurp(tracePath);
     result.printed = fs::exists(printerPath) ? slurp(printerPath) : std::string();

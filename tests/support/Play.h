@@ -9,6 +9,7 @@
 
 struct PlayResult {
     int exitCode = -1;
+    int faultsFired = 0;  // how many injected faults fired during the run
     std::string trace;
     std::string printed;
     std::filesystem::path dir;  // the data directory

@@ -108,6 +108,14 @@ TEST(FileCase, NewRecordsGoToTheFileFoundOrToANewFileOfTodaysName) {
     EXPECT_EQ(fs::file_size(d.path() / "JXKAAA.JXD"), 3u * 60);
     EXPECT_FALSE(r.exists("JXKAAA.jxd"));
     EXPECT_TRUE(r.exists("JXKABA.jxd")) << "a new Rubrik's files get today's names";
+
+    // A change in the viewer writes over the record in the file found.
+    auto c =
+        play(d, std::string(kToMainMenu) + "key 1\nkey d\ntype X\nkey Alt+U\nkey Esc\nkey Esc\n");
+    ASSERT_EQ(c.exitCode, 0) << c.trace;
+    // (the form reads its blank cells back as bytes 0)
+    EXPECT_EQ(d.read("JXKAAA.JXD").substr(0, 9), std::string("X1") + '\0' + "A" + '\0' + "1/90");
+    EXPECT_FALSE(r.exists("JXKAAA.jxd"));
 }
 
 TEST(FileCase, SetupFileInUpperCaseIsTakenOverAndRemoved) {

@@ -35,7 +35,9 @@ TEST(Script, BadLinesNameTheirNumber) {
                  {"type €\n", 1},
                  {"fault write EWHAT\n", 1},
                  {"key Enter\nclick 99999999999 1\n", 2},  // beyond an int
-                 {"wait 99999999999\n", 1}};
+                 {"wait 99999999999\n", 1},
+                 {"key F4294967301\n", 1},  // would wrap round an int to F5
+                 {"key F010\n", 1}};
     for (const Case& c : cases) {
         try {
             parseScript(c.text);
@@ -62,6 +64,17 @@ TEST(JudexPlay, ExitCodes) {
                   (base + " --clock yesterday " + (d.path() / "ok.play").string() + " 2>/dev/null")
                       .c_str())),
               2);
+}
+#endif
+
+#ifdef JUDEX_PLAY_PATH
+TEST(JudexPlay, ADirectoryIsNoScript) {
+    DataDir d;
+    std::string call = std::string(JUDEX_PLAY_PATH) + " --dir " + d.path().string() + " " +
+                       d.path().string() + " 2>" + (d.path() / "err.txt").string();
+    EXPECT_EQ(WEXITSTATUS(std::system(call.c_str())), 2);
+    EXPECT_NE(d.read("err.txt").find("cannot read script"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(d.path() / "working.tmp"));  // nothing ran
 }
 #endif
 

@@ -99,7 +99,11 @@ TEST(Import, DuplicateQueryAnswers) {
     // Stored: "AZ 12/95" in Rubrik 1. The file: 3 records, the second a duplicate in other
     // spelling, planned for Rubrik 4; then a third.
     auto rec = [](int r, const std::string& az) {
-        return " " + std::to_string(r) + "\r\n" + az + "\r\nLG X\r\nStw\r\nEOF\r\n";
+        // Appended piece by piece: " " + std::to_string(r) is a false -Wrestrict of GCC 12.
+        std::string out(" ");
+        out += std::to_string(r);
+        out += "\r\n" + az + "\r\nLG X\r\nStw\r\nEOF\r\n";
+        return out;
     };
     std::string file = rec(2, "neu 1") + rec(4, "az 12 / 95") + rec(3, "neu 3");
     struct Case {
@@ -215,7 +219,7 @@ TEST(Import, FaultInTheMiddleKeepsTheFilesInStep) {
     std::string file = std::string(" 1\r\nAZ 1\r\nG\r\nS\r\nEOF\r\n") + " 99\r\nEOF\r\n" +
                        " 1\r\nAZ 3\r\nG\r\nS\r\nEOF\r\n" + " 1\r\nAZ 4\r\nG\r\nS\r\nEOF\r\n";
     for (const char* fault : {"write ENOSPC 2 JXKAAT", "write EIO 2 JXKAAS", "write EFBIG 2 JXKAAA",
-                              "sync ENOSPC 1 JXKAAG"}) {
+                              "sync ENOSPC 2 JXKAAG"}) {
         SCOPED_TRACE(fault);
         DataDir d;
         d.addRecords(1, {{"OLD", "", "", ""}});
@@ -227,9 +231,9 @@ TEST(Import, FaultInTheMiddleKeepsTheFilesInStep) {
                                (std::string(fault).find("EIO") != std::string::npos ? "57" : "61")),
                   std::string::npos);
         long n = recordsIn(d.path(), 1);
-        // A failed write cuts the set back to the records before it; after a failed flush to the
-        // disk every record is in the files.
-        EXPECT_EQ(n, std::string(fault).rfind("sync", 0) == 0 ? 4 : 2);
+        // A failed write, or a failed flush to the disk, takes back the block of records it was
+        // writing (under the journal); the records written before stay.
+        EXPECT_EQ(n, 2);
         EXPECT_EQ(d.read(rubrikFile(1, 'A')).substr(0, 60), padded("OLD", 60));
         EXPECT_EQ(d.read(rubrikFile(1, 'A')).substr(60, 60), padded("AZ 1", 60));
         // The editor goes on where it was.

@@ -220,6 +220,31 @@ TEST(WordSearch, ReadErrorDuringTheScanShowsTheBoxAndWritesNoMemo) {
     EXPECT_NE(r.trace.rfind("\"Thema: Auswahl\""), std::string::npos);
 }
 
+TEST(WordSearch, ARubrikThatCannotBeOpenedIsAnErrorNotLeftOut) {
+    // A missing Rubrik holds no records; one whose files fail to open (a read error, a file
+    // that is no regular file) must not make the list look complete.
+    struct Case {
+        const char* name;
+        const char* keys;
+    } cases[] = {
+        {"word search", "key s\ntype wort\nkey Enter\nkey Enter\n"},
+        {"keyword list", "key l\nkey Enter\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir d;
+        d.addRecords(1, worded(3));
+        d.addRecords(3, worded(3));
+        d.write("O.tmp", "\"ALT\"\r\n1\r\n\"Verkehrsrecht\"\r\n1\r\n\"W\"\r\n1\r\n1\r\n");
+        const std::string oldMemo = d.read("O.tmp");
+        auto r = play(d, std::string(kToMainMenu) + "fault open EIO every JXKAC\n" + c.keys);
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_NE(r.trace.find("\" !!! FEHLER !!! Nr.: 57\""), std::string::npos);
+        EXPECT_EQ(r.trace.find("gefunden\""), std::string::npos);
+        EXPECT_EQ(r.file("O.tmp"), oldMemo);
+    }
+}
+
 TEST(WordSearch, MemoWriteErrorKeepsTheOldMemo) {
     struct Case {
         const char* fault;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -76,10 +77,15 @@ int main(int argc, char** argv) {
         ss << std::cin.rdbuf();
         text = ss.str();
     } else {
+        // A directory opens as a stream but reads as nothing; it is no script.
+        std::error_code ec;
+        if (std::filesystem::is_directory(script, ec))
+            return usage(("cannot read script " + script).c_str());
         std::ifstream in(script, std::ios::binary);
         if (!in) return usage(("cannot read script " + script).c_str());
         std::ostringstream ss;
         ss << in.rdbuf();
+        if (in.bad()) return usage(("cannot read script " + script).c_str());
         text = ss.str();
     }
     std::vector<ScriptItem> items;

@@ -1,0 +1,28 @@
+// The reader of the ASCII exchange file on any bytes: records are read (or skipped after a
+// format error) until the file ends; only error 62 (the file ends inside a record) may come out.
+#include <cstddef>
+#include <cstdint>
+
+#include "exchange/AsciiExchange.h"
+#include "platform/DosError.h"
+#include "tests/fuzz/FuzzFileInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    AsciiLineReader in(fuzzInputFile(data, size));
+    try {
+        // Every record takes at least one line, and every line at least one byte.
+        for (size_t n = 0; n <= size + 1 && !in.atEnd(); ++n) {
+            AsciiRecord record;
+            if (readAsciiRecord(in, record) == AsciiRead::FormatError) {
+                skipAsciiRecord(in);
+            } else {
+                if (record.rubrik < 1 || record.rubrik > 10) __builtin_trap();
+                Datensatz d = record.datensatz();
+                if (d.aktenzeichen.size() != Datensatz::FieldWidth) __builtin_trap();
+            }
+        }
+    } catch (const DosError& e) {
+        if (e.number() != 62) __builtin_trap();
+    }
+    return 0;
+}
