@@ -104,6 +104,22 @@ FocusRing::FocusRing(App& app, std::vector<int> numbers, std::vector<std::string
                      int start)
     : app_(app), numbers_(std::move(numbers)), captions_(std::move(captions)), index_(start) {}
 
+namespace {
+std::vector<int> numbersOf(std::span<const ButtonSpec> table) {
+    std::vector<int> out;
+    for (const ButtonSpec& b : table) out.push_back(b.number);
+    return out;
+}
+std::vector<std::string> captionsOf(std::span<const ButtonSpec> table) {
+    std::vector<std::string> out;
+    for (const ButtonSpec& b : table) out.push_back(b.caption);
+    return out;
+}
+}  // namespace
+
+FocusRing::FocusRing(App& app, std::span<const ButtonSpec> table, int start)
+    : FocusRing(app, numbersOf(table), captionsOf(table), start) {}
+
 void FocusRing::highlight() {
     highlightButton(app_, focus(), caption());
 }

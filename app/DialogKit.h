@@ -87,6 +87,8 @@ class FocusRing {
   public:
     // `captions[i]` belongs to `numbers[i]`.
     FocusRing(App& app, std::vector<int> numbers, std::vector<std::string> captions, int start = 0);
+    // The ring over the buttons of a table, in its order.
+    FocusRing(App& app, std::span<const ButtonSpec> table, int start = 0);
     int focus() const { return numbers_[index_]; }
     const std::string& caption() const { return captions_[index_]; }
     // Highlights the focused button.

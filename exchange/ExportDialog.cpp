@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/Dialogs.h"
 #include "exchange/ExchangePath.h"
+#include "exchange/ExchangeWindow.h"
 #include "exchange/ExportEngine.h"
 #include "platform/Cp437.h"
 #include "setup/FileSelectBox.h"
@@ -26,7 +27,6 @@ enum : int {
 };
 
 constexpr int kFirstButton = kChoice1, kLastButton = kCancel;
-constexpr int kValueX = 210;
 constexpr Rect kTargetLine{201, 86, 530, 100}, kFormatLine{201, 101, 530, 115},
     kModeLine{201, 116, 530, 130};
 
@@ -56,49 +56,17 @@ std::string formatCaption(int format) {
     return kFormatChoices[format - 1].caption;
 }
 
-void fill(App& app, const Rect& r) {
-    app.kit.GtMouseHide();
-    app.kit.fillBox(r.x1, r.y1, r.x2, r.y2, 7);
-}
-
-// A value right of its label. A path longer than its line is shown as its first 3 characters,
-// "....." and its end, as the file box shows a long path.
-void value(App& app, int y, const std::string& text) {
-    constexpr size_t kValueChars = (530 - kValueX) / 8;
-    std::string shown =
-        text.size() <= kValueChars
-            ? text
-            : text.substr(0, 3) + "....." + text.substr(text.size() - (kValueChars - 8));
-    app.kit.GtText(y, kValueX, 0, 3, 8, shown);
-}
-
-void copyBack(App& app) {
-    const Rect& s = export_dialog::Saved;
-    app.kit.GtCopyBlock(s.x1, s.y1, s.x2, s.y2, export_dialog::Window.x1, export_dialog::Window.y1);
-}
-
 void closeExportWindow(App& app) {
     DisableButtons(app, kFirstButton, kLastButton);
     app.kit.GtMouseHide();
-    copyBack(app);
-}
-
-std::vector<int> numbersOf(std::span<const ButtonSpec> t) {
-    std::vector<int> out;
-    for (const ButtonSpec& b : t) out.push_back(b.number);
-    return out;
-}
-std::vector<std::string> captionsOf(std::span<const ButtonSpec> t) {
-    std::vector<std::string> out;
-    for (const ButtonSpec& b : t) out.push_back(b.caption);
-    return out;
+    copyWindowBack(app, export_dialog::Saved, export_dialog::Window);
 }
 
 void chooseMode(App& app) {
     RunState& s = app.state;
     FlashButton(app, kMode, "Export-Modus:");
     defineButtons(app, kModeChoices);
-    FocusRing ring(app, numbersOf(kModeChoices), captionsOf(kModeChoices), 3 - s.exportMode);
+    FocusRing ring(app, kModeChoices, 3 - s.exportMode);
     ring.highlight();
     app.kit.GtMouseShow();
     int chosen = waitForCommand(
@@ -115,15 +83,15 @@ void chooseMode(App& app) {
     FlashButton(app, chosen, b->caption);
     s.exportMode = kChoice3 + 1 - chosen;
     DisableButtons(app, kChoice1, kChoice3);
-    fill(app, kModeLine);
-    value(app, 121, modeCaption(s.exportMode));
+    clearValueLine(app, kModeLine);
+    showValue(app, 121, modeCaption(s.exportMode));
 }
 
 void chooseFormat(App& app) {
     RunState& s = app.state;
     FlashButton(app, kFormat, "I/O-Format :");
     defineButtons(app, kFormatChoices);
-    FocusRing ring(app, numbersOf(kFormatChoices), captionsOf(kFormatChoices), s.ioFormat - 1);
+    FocusRing ring(app, kFormatChoices, s.ioFormat - 1);
     ring.highlight();
     app.kit.GtMouseShow();
     int chosen = waitForCommand(
@@ -139,9 +107,9 @@ void chooseFormat(App& app) {
         });
     s.ioFormat = chosen - kChoice1 + 1;
     DisableButtons(app, kChoice1, kChoice2);
-    fill(app, kFormatLine);
-    value(app, 106, formatCaption(s.ioFormat));
-    fill(app, kTargetLine);
+    clearValueLine(app, kFormatLine);
+    showValue(app, 106, formatCaption(s.ioFormat));
+    clearValueLine(app, kTargetLine);
 }
 
 // OK: the target, then the engine. False: the window stays open.
@@ -169,8 +137,8 @@ bool okPressed(App& app) {
     } else {
         s.exchangeDir = asDirectory(path);
     }
-    fill(app, kTargetLine);
-    value(app, 91, s.exchangeDir + s.exchangeFile);
+    clearValueLine(app, kTargetLine);
+    showValue(app, 91, s.exchangeDir + s.exchangeFile);
     if (ascii && s.exchangeFile.empty()) {
         MessageBox(app, 200, 100, "    Für den ASCII-Export"_cp, "     ist ein  Dateiname ",
                    "   zwingend Erforderlich !");
@@ -222,9 +190,9 @@ void runExportDialog(App& app) {
     k.GtText(66, 439, 15, 3, 8, "DATEN EXPORTIEREN");
     k.GtText(65, 440, 0, 3, 8, "DATEN EXPORTIEREN");
     defineButtons(app, kButtons);
-    value(app, 75, app.store.dataDir);
-    value(app, 106, formatCaption(s.ioFormat));
-    value(app, 121, modeCaption(s.exportMode));
+    showValue(app, 75, app.store.dataDir);
+    showValue(app, 106, formatCaption(s.ioFormat));
+    showValue(app, 121, modeCaption(s.exportMode));
     KeyMap keyMap = characterKeys([](unsigned char c) {
         switch (c) {
             case keys::Enter:

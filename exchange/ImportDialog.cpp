@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Dialogs.h"
 #include "exchange/ExchangePath.h"
+#include "exchange/ExchangeWindow.h"
 #include "exchange/ImportRun.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
@@ -22,7 +23,6 @@ enum : int {
 // The range of buttons the dialog takes out of the hit test while the file box or the input
 // bar is open, and the ranges it disables when it closes.
 constexpr int kFirstButton = 14, kLastButton = 25, kLastAfterOwnImport = 50;
-constexpr int kValueX = 210;
 constexpr Rect kSourceLine{201, 86, 530, 100}, kFormatLine{201, 101, 530, 115},
     kTargetLine{201, 116, 530, 131}, kInside{65, 135, 585, 264};
 
@@ -42,27 +42,6 @@ struct Dialog {
     App& app;
     std::string sourceDir, sourceFile, targetDir;
 };
-
-void fill(App& app, const Rect& r) {
-    app.kit.GtMouseHide();
-    app.kit.fillBox(r.x1, r.y1, r.x2, r.y2, 7);
-}
-
-// A value right of its label. A path longer than its line is shown as its first 3 characters,
-// "....." and its end, as the file box shows a long path.
-void value(App& app, int y, const std::string& text) {
-    constexpr size_t kValueChars = (530 - kValueX) / 8;
-    std::string shown =
-        text.size() <= kValueChars
-            ? text
-            : text.substr(0, 3) + "....." + text.substr(text.size() - (kValueChars - 8));
-    app.kit.GtText(y, kValueX, 0, 3, 8, shown);
-}
-
-void copyBack(App& app) {
-    const Rect& s = import_dialog::Saved;
-    app.kit.GtCopyBlock(s.x1, s.y1, s.x2, s.y2, import_dialog::Window.x1, import_dialog::Window.y1);
-}
 
 void setFormat(App& app, int format) {
     app.state.ioFormat = format;
@@ -94,8 +73,8 @@ void chooseTarget(Dialog& d) {
     std::string path = askPath(app, file_box::ModePath, "Eingabe Zielpfad ohne Dateinamen");
     app.kit.GtMouseHide();
     if (!path.empty()) d.targetDir = asDirectory(path);
-    fill(app, kTargetLine);
-    value(app, 121, d.targetDir);
+    clearValueLine(app, kTargetLine);
+    showValue(app, 121, d.targetDir);
 }
 
 void chooseFormat(Dialog& d) {
@@ -103,8 +82,7 @@ void chooseFormat(Dialog& d) {
     RunState& s = app.state;
     FlashButton(app, kFormat, "I/O-Format :");
     defineButtons(app, kFormats);
-    FocusRing ring(app, {kAscii, kOwn}, {kFormats[0].caption, kFormats[1].caption},
-                   s.ioFormat == io_format::Ascii ? 0 : 1);
+    FocusRing ring(app, kFormats, s.ioFormat == io_format::Ascii ? 0 : 1);
     ring.highlight();
     app.kit.GtMouseShow();
     int chosen = waitForCommand(
@@ -119,8 +97,8 @@ void chooseFormat(Dialog& d) {
         });
     setFormat(app, chosen == kAscii ? io_format::Ascii : io_format::Own);
     DisableButtons(app, kAscii, kOwn);
-    fill(app, kFormatLine);
-    value(app, 106, formatCaption(s.ioFormat));
+    clearValueLine(app, kFormatLine);
+    showValue(app, 106, formatCaption(s.ioFormat));
 }
 
 void endImport(App& app, int64_t count, bool ascii) {
@@ -129,7 +107,7 @@ void endImport(App& app, int64_t count, bool ascii) {
                "      Datensätze importiert."_cp);
     DisableButtons(app, kOk, ascii ? kCancel : kLastAfterOwnImport);
     app.kit.GtMouseHide();
-    copyBack(app);
+    copyWindowBack(app, import_dialog::Saved, import_dialog::Window);
 }
 
 // OK: the source, then the import. None: the dialog goes on.
@@ -148,14 +126,14 @@ ImportOutcome okPressed(Dialog& d) {
         d.sourceDir = asDirectory(path);
         d.sourceFile.clear();
     }
-    fill(app, kSourceLine);
-    value(app, 91, d.sourceDir + d.sourceFile);
+    clearValueLine(app, kSourceLine);
+    showValue(app, 91, d.sourceDir + d.sourceFile);
     if (ascii && d.sourceFile.empty()) {
         MessageBox(app, 200, 100, "    Für den ASCII-Import"_cp, "     ist ein  Dateiname ",
                    "   zwingend Erforderlich !");
         return std::nullopt;
     }
-    fill(app, kInside);
+    clearValueLine(app, kInside);
     app.kit.GtText(135, 70, 0, 3, 8, "Überprüfe Datenträger auf Inhalt"_cp);
     return ascii ? importAscii(app, d.sourceDir, d.sourceFile, d.targetDir)
                  : importOwnFormat(app, d.sourceDir, d.targetDir);
@@ -177,9 +155,9 @@ void runImportDialog(App& app) {
     k.GtText(65, 440, 0, 3, 8, "DATEN IMPORTIEREN");
     defineButtons(app, kButtons);
     k.GtSetStyle(13);
-    value(app, 91, "");
-    value(app, 106, formatCaption(app.state.ioFormat));
-    value(app, 121, d.targetDir);
+    showValue(app, 91, "");
+    showValue(app, 106, formatCaption(app.state.ioFormat));
+    showValue(app, 121, d.targetDir);
     KeyMap keyMap = characterKeys([](unsigned char c) {
         switch (c) {
             case keys::Enter:
@@ -215,7 +193,7 @@ void runImportDialog(App& app) {
             FlashButton(app, kCancel, "Abbruch");
             DisableButtons(app, kTarget, kCancel);
             k.GtMouseHide();
-            copyBack(app);
+            copyWindowBack(app, import_dialog::Saved, import_dialog::Window);
             return;
         }
     }
