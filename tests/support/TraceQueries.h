@@ -44,3 +44,11 @@ inline std::string after(const std::string& trace, const std::string& marker) {
     size_t at = trace.rfind(marker);
     return at == std::string::npos ? std::string() : trace.substr(at);
 }
+
+// A whole number as the program shows it: a blank in the sign place, then the digits. (Built by
+// appending: " " + std::to_string(n) is a false -Wrestrict of GCC 12 at -O3.)
+inline std::string shownNumber(long long n) {
+    std::string out(" ");
+    out += std::to_string(n);
+    return out;
+}

@@ -50,7 +50,7 @@ TEST(RecordNumbers, ComeFromTheWholeFileSizeInHugeRubriken) {
         // The viewer's last record is the last one of the files.
         auto v = play(d, viewertest::toViewer() + "key End\ncells last\nkey Esc\n");
         EXPECT_EQ(viewertest::shownAktenzeichen(v, "last"), "LAST");
-        EXPECT_EQ(captions(v.trace, 2, "Akt.:").back(), " " + std::to_string(records));
+        EXPECT_EQ(captions(v.trace, 2, "Akt.:").back(), shownNumber(records));
 
         // A save goes right behind it: no blank record between, nothing overwritten.
         auto r = play(d, kSave);
@@ -66,7 +66,7 @@ TEST(RecordNumbers, ComeFromTheWholeFileSizeInHugeRubriken) {
                 EXPECT_EQ(tail.substr(60), formBytes("NEU 1/26", 60));
             }
         }
-        EXPECT_EQ(lastCaption(r.trace, 14), " " + std::to_string(records + 1));
+        EXPECT_EQ(lastCaption(r.trace, 14), shownNumber(records + 1));
     }
 }
 
@@ -117,7 +117,7 @@ TEST(OutOfStep, ShownAsTheyAreAndLeftAloneUntilASave) {
         }
         EXPECT_EQ(r.file(fileName(0)).substr((c.newRecord - 1) * 60), formBytes("NEU 1/26", 60));
         // All four agree now, and the main screen counts the new record.
-        EXPECT_EQ(lastCaption(r.trace, 14), " " + std::to_string(c.newRecord));
+        EXPECT_EQ(lastCaption(r.trace, 14), shownNumber(c.newRecord));
     }
 }
 
