@@ -154,11 +154,14 @@ TEST(HelpText, ViewerKeysAreTheViewersKeys) {
             EXPECT_EQ(viewerCommandForKey(upper), c.command);
         }
     }
+    // Ctrl+C copies the record shown; the viewer's loop takes it before its command keys.
+    EXPECT_TRUE(listsKey(viewerPage, "Strg+C", "Zwischenablage"));
+    EXPECT_EQ(keys::Copy, (Key{3, 0x2E}));
     // Exactly these keys: the page lists no other.
     int listed = 0;
     for (const std::string& line : viewerPage)
         if (std::regex_search(line, std::regex("^  [^ ].*  +[^ ]"))) ++listed;
-    EXPECT_EQ(listed, static_cast<int>(std::size(cases)));
+    EXPECT_EQ(listed, static_cast<int>(std::size(cases)) + 1);
 }
 
 TEST(HelpText, MainMenuKeysAreTheMenusKeys) {
