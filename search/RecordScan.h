@@ -34,5 +34,6 @@ bool presentForReading(Dos& dos, const std::string& path);
 // The table's searchTerm is left empty.
 HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms);
 
-// Records per block of the scan.
-constexpr int ScanBlockRecords = 2048;
+// Records per block of the scan: small enough that a block's text (300 KB) is still in the
+// core's cache when it is matched after the read, which matters most where there are few cores.
+constexpr int ScanBlockRecords = 256;
