@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "bench/BenchData.h"
 #include "exchange/AsciiExchange.h"
 #include "platform/Cp437.h"
 #include "platform/FilePrinter.h"
@@ -34,78 +35,22 @@ constexpr int kImported = 100000;
 fs::path gRoot, gData, gSource, gExport;
 std::map<std::string, double> gSeconds;  // mean wall time of each measure
 
-// A small deterministic generator, so every run measures the same data.
-struct Rng {
-    uint64_t s;
-    uint32_t next() {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(s >> 33);
-    }
-    int below(int n) { return static_cast<int>(next() % n); }
-};
-
-const char* kCourts[] = {"AG Köln",    "LG München I",      "OLG Düsseldorf", "BGH",
-                         "LG Hamburg", "AG Frankfurt/Main", "OLG Celle",      "LG Nürnberg-Fürth",
-                         "BVerwG",     "LAG Kiel"};
-const char* kWords[] = {"Mietminderung",  "Schadensersatz", "Kündigung", "Verkehrsunfall",
-                        "Reisemangel",    "Gewährleistung", "Unterhalt", "Nebenkosten",
-                        "Schmerzensgeld", "Vertragsstrafe", "Zugewinn",  "Räumung",
-                        "Bußgeld",        "Haftung",        "Abmahnung", "Fahrverbot"};
-const char* kText[] = {"Der Kläger verlangt vom Beklagten die Zahlung eines Betrages,",
-                       "weil die Wohnung während der Mietzeit erhebliche Mängel aufwies.",
-                       "Das Gericht hat die Klage überwiegend für begründet gehalten.",
-                       "Die Berufung der Beklagten hatte nur in geringem Umfang Erfolg.",
-                       "Ein Anspruch auf Schmerzensgeld besteht nach § 253 BGB nicht.",
-                       "Die Parteien streiten über die Höhe der geschuldeten Vergütung.",
-                       "Maßgeblich ist allein, ob der Reisende den Mangel angezeigt hat.",
-                       "Die Kosten des Rechtsstreits trägt die unterlegene Partei."};
-
-std::string field(const std::string& utf8, size_t width) {
-    std::string s = cp437::fromUtf8(utf8).substr(0, width);
-    s.resize(width, ' ');
-    return s;
-}
-
-struct Generated {
-    std::string a, g, s, t;
-};
-
-Generated makeRecord(Rng& rng, const std::string& az) {
-    Generated r;
-    r.a = field(az, 60);
-    r.g = field(kCourts[rng.below(10)], 60);
-    r.s = field(std::string(kWords[rng.below(16)]) + " " + kWords[rng.below(16)], 60);
-    int lines = 2 + rng.below(14);
-    for (int k = 0; k < 15; ++k)
-        r.t += k < lines ? field(kText[rng.below(8)], 78) : std::string(78, ' ');
-    return r;
-}
-
 void generate() {
     gRoot = fs::temp_directory_path() / ("judex-exchange-bench-" + std::to_string(::getpid()));
     gData = gRoot / "data";
     gSource = gRoot / "source";
     gExport = gRoot / "export";
     for (const fs::path& p : {gData, gSource, gExport}) fs::create_directories(p);
-    RubrikTable table;
-    Rng rng{42};
-    for (int r = 1; r <= kRubriken; ++r) {
-        std::ofstream files[4];
-        const char letters[] = {'A', 'G', 'S', 'T'};
-        for (int f = 0; f < 4; ++f)
-            files[f].open(table.fileName(gData.string() + "/", r, letters[f]), std::ios::binary);
-        for (int n = 1; n <= kPerRubrik; ++n) {
-            Generated g = makeRecord(rng, std::to_string(r) + " BvR " + std::to_string(n) + "/" +
-                                              std::to_string(80 + n % 20));
-            files[0] << g.a;
-            files[1] << g.g;
-            files[2] << g.s;
-            files[3] << g.t;
-        }
-    }
+    benchdata::DataShape shape;
+    shape.rubriken = kRubriken;
+    shape.recordsPerRubrik = kPerRubrik;
+    benchdata::writeDataDir(gData, shape);
+    // The new records: Aktenzeichen found nowhere in the database.
+    benchdata::RecordGenerator generator(42);
     std::string ascii;
     for (int n = 1; n <= kImported; ++n) {
-        Generated g = makeRecord(rng, "Ü " + std::to_string(n) + "/2026 Neu");
+        const benchdata::Record& g =
+            generator.next(cp437::fromUtf8("Ü " + std::to_string(n) + "/2026 Neu"));
         appendAsciiRecord(ascii, 1 + n % kRubriken, g.a, g.g, g.s, g.t);
     }
     std::ofstream(gSource / "neu.txt", std::ios::binary) << ascii;

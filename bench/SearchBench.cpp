@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/App.h"
-#include "bench/SearchBenchData.h"
+#include "bench/BenchData.h"
 #include "platform/Cp437.h"
 #include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -226,15 +226,14 @@ int main(int argc, char** argv) {
         }
     } removeData;
     for (const std::string& w : {kNowhere, kPlanted})
-        if (searchbench::vocabularyHolds(
-                cp437::fromUtf8(w == kPlanted ? "BERUFUNG" : "ERBBAURECHT")))
+        if (benchdata::vocabularyHolds(cp437::fromUtf8(w == kPlanted ? "BERUFUNG" : "ERBBAURECHT")))
             std::fprintf(stderr, "the vocabulary holds %s: the counts are off\n", w.c_str());
-    searchbench::DataSpec spec;
-    spec.recordsPerRubrik = perRubrik;
-    spec.plantedWord = kPlanted;
+    benchdata::DataShape shape;
+    shape.recordsPerRubrik = perRubrik;
+    shape.plantedWord = kPlanted;
     auto start = WallClock::now();
-    gPlanted = searchbench::writeDataDir(gDir, spec);
-    gRecords = spec.rubriken * perRubrik;
+    gPlanted = benchdata::writeDataDir(gDir, shape);
+    gRecords = shape.rubriken * perRubrik;
     std::fprintf(stderr, "generated %lld records in %.1f s\n", static_cast<long long>(gRecords),
                  std::chrono::duration<double>(WallClock::now() - start).count());
     gListKB = peakMemoryKB(std::string(kToMenu) + "key l\n");

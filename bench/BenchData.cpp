@@ -1,4 +1,4 @@
-#include "bench/SearchBenchData.h"
+#include "bench/BenchData.h"
 
 #include <array>
 #include <fstream>
@@ -7,7 +7,7 @@
 
 #include "platform/Cp437.h"
 
-namespace searchbench {
+namespace benchdata {
 
 namespace {
 
@@ -218,62 +218,73 @@ bool vocabularyHolds(const std::string& upperCasedWord) {
     return false;
 }
 
-int64_t writeDataDir(const std::filesystem::path& dir, const DataSpec& spec) {
-    const std::string planted = cp437::fromUtf8(spec.plantedWord);
-    const std::array<std::string, 3> plantedForms = {planted, upper(planted), [&] {
-                                                         std::string s = planted;
-                                                         s[0] = static_cast<char>(s[0] | 0x20);
-                                                         return s;
-                                                     }()};
+struct RecordGenerator::Tables {
     std::vector<std::string> gerichte, stichworte;
-    for (const char* g : kGerichte) gerichte.push_back(cp437::fromUtf8(g));
-    for (const char* s : kStichworte) stichworte.push_back(cp437::fromUtf8(s));
-    const auto& vocab = words();
+    std::array<std::string, 3> plantedForms;
+};
 
-    Rng rng{spec.seed * 0x9E3779B97F4A7C15ull + 1};
+RecordGenerator::RecordGenerator(uint64_t seed, const std::string& plantedWordUtf8)
+    : rng_(seed * 0x9E3779B97F4A7C15ull + 1), tables_(std::make_shared<Tables>()) {
+    for (const char* g : kGerichte) tables_->gerichte.push_back(cp437::fromUtf8(g));
+    for (const char* st : kStichworte) tables_->stichworte.push_back(cp437::fromUtf8(st));
+    const std::string planted = cp437::fromUtf8(plantedWordUtf8);
+    std::string lower = planted;
+    if (!lower.empty()) lower[0] = static_cast<char>(lower[0] | 0x20);
+    tables_->plantedForms = {planted, upper(planted), lower};
+}
+
+const Record& RecordGenerator::next(const std::string& aktenzeichen, bool plant) {
+    const auto& vocab = words();
+    Rng rng{rng_};
+    r_.a.assign(60, ' ');
+    r_.g.assign(60, ' ');
+    r_.s.assign(60, ' ');
+    r_.t.assign(1170, ' ');
+    putField(r_.a, 0, 60, aktenzeichen);
+    putField(r_.g, 0, 60, tables_->gerichte[rng.below(tables_->gerichte.size())]);
+    putField(r_.s, 0, 60, tables_->stichworte[rng.below(tables_->stichworte.size())]);
+    int lines = 3 + static_cast<int>(rng.below(13));
+    int plantLine = static_cast<int>(rng.below(static_cast<size_t>(lines)));
+    for (int line = 0; line < lines; ++line) {
+        size_t at = static_cast<size_t>(line) * 78, end = at + 70 + rng.below(9);
+        std::string text;
+        if (plant && line == plantLine)
+            text = tables_->plantedForms[rng.below(tables_->plantedForms.size())];
+        while (true) {
+            const std::string& w = vocab[rng.below(vocab.size())];
+            size_t room = end - at;
+            if (text.size() + (text.empty() ? 0 : 1) + w.size() > room) break;
+            if (!text.empty()) text += ' ';
+            text += w;
+        }
+        if (text.size() < 78 && rng.below(4) == 0) text += '.';
+        putField(r_.t, at, 78, text);
+    }
+    rng_ = rng.s;
+    return r_;
+}
+
+int64_t writeDataDir(const std::filesystem::path& dir, const DataShape& shape) {
+    RecordGenerator generator(shape.seed, shape.plantedWord);
     int64_t running = 0, plantedCount = 0;
-    std::string a(60, ' '), g(60, ' '), s(60, ' '), t(1170, ' ');
-    for (int r = 1; r <= spec.rubriken; ++r) {
+    for (int r = 1; r <= shape.rubriken; ++r) {
         std::string stem = std::string("JXKA") + static_cast<char>('A' + r - 1);
         std::ofstream fa(dir / (stem + "A.jxd"), std::ios::binary);
         std::ofstream fg(dir / (stem + "G.jxd"), std::ios::binary);
         std::ofstream fs(dir / (stem + "S.jxd"), std::ios::binary);
         std::ofstream ft(dir / (stem + "T.jxd"), std::ios::binary);
         if (!fa || !fg || !fs || !ft) throw std::runtime_error("cannot write " + dir.string());
-        for (int64_t n = 1; n <= spec.recordsPerRubrik; ++n, ++running) {
-            a.assign(60, ' ');
-            g.assign(60, ' ');
-            s.assign(60, ' ');
-            t.assign(1170, ' ');
-            putField(a, 0, 60,
-                     "AZ " + std::to_string(running + 1) + "/" +
-                         std::to_string(80 + static_cast<int>(running % 20)));
-            putField(g, 0, 60, gerichte[rng.below(gerichte.size())]);
-            putField(s, 0, 60, stichworte[rng.below(stichworte.size())]);
-            int lines = 3 + static_cast<int>(rng.below(13));
-            bool plant = running % spec.plantSkip != 0;
-            int plantLine = static_cast<int>(rng.below(static_cast<size_t>(lines)));
-            for (int line = 0; line < lines; ++line) {
-                size_t at = static_cast<size_t>(line) * 78, end = at + 70 + rng.below(9);
-                std::string text;
-                if (plant && line == plantLine) {
-                    text = plantedForms[rng.below(plantedForms.size())];
-                    ++plantedCount;
-                }
-                while (true) {
-                    const std::string& w = vocab[rng.below(vocab.size())];
-                    size_t room = end - at;
-                    if (text.size() + (text.empty() ? 0 : 1) + w.size() > room) break;
-                    if (!text.empty()) text += ' ';
-                    text += w;
-                }
-                if (text.size() < 78 && rng.below(4) == 0) text += '.';
-                putField(t, at, 78, text);
-            }
-            fa.write(a.data(), 60);
-            fg.write(g.data(), 60);
-            fs.write(s.data(), 60);
-            ft.write(t.data(), 1170);
+        for (int64_t n = 1; n <= shape.recordsPerRubrik; ++n, ++running) {
+            bool plant = running % shape.plantSkip != 0;
+            if (plant) ++plantedCount;
+            const Record& rec =
+                generator.next("AZ " + std::to_string(running + 1) + "/" +
+                                   std::to_string(80 + static_cast<int>(running % 20)),
+                               plant);
+            fa.write(rec.a.data(), 60);
+            fg.write(rec.g.data(), 60);
+            fs.write(rec.s.data(), 60);
+            ft.write(rec.t.data(), 1170);
         }
         if (!fa.flush() || !fg.flush() || !fs.flush() || !ft.flush())
             throw std::runtime_error("cannot write " + dir.string());
@@ -281,4 +292,4 @@ int64_t writeDataDir(const std::filesystem::path& dir, const DataSpec& spec) {
     return plantedCount;
 }
 
-}  // namespace searchbench
+}  // namespace benchdata
