@@ -27,6 +27,13 @@ std::string cp(const std::string& utf8) {
     return cp437::fromUtf8(utf8);
 }
 
+void writeTitlesAzCheckOff(const DataDir& d) {
+    d.write("jxtitel.dat",
+            cp("Verkehrsrecht\r\nBank & Versicherung\r\nReiserecht\r\nFamilie & Soziales\r\n"
+               "Mietrecht\r\nHaus & Grundstück\r\nAllgemeinrecht\r\nBeruf & Freizeit\r\n"
+               "Steuerrecht\r\nTips & Notizen\r\n 0 \r\n 1 \r\n 10 \r\n"));
+}
+
 DataDir::DataDir() : DataDir(fs::temp_directory_path()) {}
 
 DataDir::DataDir(const fs::path& parent) {

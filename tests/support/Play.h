@@ -58,3 +58,7 @@ inline const char* kToMainMenu = "key Enter\nkey Enter\n";
 
 // A UTF-8 literal as CP437 bytes.
 std::string cp(const std::string& utf8);
+
+// Writes a title file with the built-in titles and AZ-Kontrolle AUS (Lastword AN, F7 on
+// Lastword), for tests whose saves must not stop at the duplicate check.
+void writeTitlesAzCheckOff(const DataDir& d);

@@ -16,16 +16,10 @@ const std::string kTypeRecord =
     "type AZ 1/95\nkey Tab\ntype LG Köln\nkey Tab\ntype Miete\nkey Tab\ntype Zeile eins\n"
     "key Alt+U\n";
 
-// The title file with the built-in titles and AZ-Kontrolle AUS.
-const std::string kTitles =
-    "Verkehrsrecht\r\nBank & Versicherung\r\nReiserecht\r\nFamilie & Soziales\r\n"
-    "Mietrecht\r\nHaus & Grundstück\r\nAllgemeinrecht\r\nBeruf & Freizeit\r\n"
-    "Steuerrecht\r\nTips & Notizen\r\n 0 \r\n 1 \r\n 10 \r\n";
-
 void twoRubriken(const DataDir& d) {
     viewertest::addNumbered(d, 1, 3);
     viewertest::addNumbered(d, 2, 1);
-    d.write("jxtitel.dat", cp(kTitles));
+    writeTitlesAzCheckOff(d);
 }
 
 std::string fileOf(const Files& f, const std::string& name) {

@@ -11,14 +11,9 @@
 #ifdef JUDEX_PLAY_PATH
 namespace {
 
-const std::string kTitles =
-    "Verkehrsrecht\r\nBank & Versicherung\r\nReiserecht\r\nFamilie & Soziales\r\n"
-    "Mietrecht\r\nHaus & Grundstück\r\nAllgemeinrecht\r\nBeruf & Freizeit\r\n"
-    "Steuerrecht\r\nTips & Notizen\r\n 0 \r\n 1 \r\n 10 \r\n";
-
 void threeRecords(const DataDir& d) {
     viewertest::addNumbered(d, 1, 3);
-    d.write("jxtitel.dat", cp(kTitles));
+    writeTitlesAzCheckOff(d);
     d.write("working.tmp", "\"01-02-2025\"\r\n\"08:00:00\"\r\n\"09:00:00\"\r\n");
 }
 

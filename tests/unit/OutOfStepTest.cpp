@@ -22,14 +22,6 @@ std::string fileName(int i) {
     return std::string("JXKAA") + kLetters[i] + ".jxd";
 }
 
-// The title file with the built-in titles and AZ-Kontrolle AUS.
-void azCheckOff(const DataDir& d) {
-    d.write("jxtitel.dat",
-            cp("Verkehrsrecht\r\nBank & Versicherung\r\nReiserecht\r\nFamilie & Soziales\r\n"
-               "Mietrecht\r\nHaus & Grundstück\r\nAllgemeinrecht\r\nBeruf & Freizeit\r\n"
-               "Steuerrecht\r\nTips & Notizen\r\n 0 \r\n 1 \r\n 10 \r\n"));
-}
-
 const std::string kSave = toNewData() + "type NEU 1/26\nkey Alt+U\nkey Enter\nkey Esc\n";
 
 }  // namespace
@@ -39,7 +31,7 @@ TEST(RecordNumbers, ComeFromTheWholeFileSizeInHugeRubriken) {
     for (long long records : {7342225LL, 16777213LL}) {
         SCOPED_TRACE(records);
         DataDir d;
-        azCheckOff(d);
+        writeTitlesAzCheckOff(d);
         for (int i = 0; i < 4; ++i) {
             fs::path p = d.path() / fileName(i);
             d.write(fileName(i), "");
@@ -85,7 +77,7 @@ TEST(OutOfStep, ShownAsTheyAreAndLeftAloneUntilASave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DataDir d;
-        azCheckOff(d);
+        writeTitlesAzCheckOff(d);
         std::string before[4];
         for (int i = 0; i < 4; ++i) {
             for (size_t at = 0; at < c.sizes[i]; ++at)
@@ -124,7 +116,7 @@ TEST(OutOfStep, ShownAsTheyAreAndLeftAloneUntilASave) {
 TEST(OutOfStep, AnImportAppendsBehindTheLongestFileToo) {
     // T holds five records, A, G and S three and a half: the import's record becomes number 6.
     DataDir d;
-    azCheckOff(d);
+    writeTitlesAzCheckOff(d);
     const size_t sizes[] = {210, 210, 210, 5850};
     std::string before[4];
     for (int i = 0; i < 4; ++i) {

@@ -11,14 +11,6 @@ namespace {
 
 const char* kRubrikFiles[] = {"JXKAAA.jxd", "JXKAAG.jxd", "JXKAAS.jxd", "JXKAAT.jxd"};
 
-// The title file with the built-in titles and AZ-Kontrolle AUS (Lastword AN, focus 10).
-void switchAzCheckOff(const DataDir& d) {
-    d.write("jxtitel.dat",
-            cp("Verkehrsrecht\r\nBank & Versicherung\r\nReiserecht\r\nFamilie & Soziales\r\n"
-               "Mietrecht\r\nHaus & Grundstück\r\nAllgemeinrecht\r\nBeruf & Freizeit\r\n"
-               "Steuerrecht\r\nTips & Notizen\r\n 0 \r\n 1 \r\n 10 \r\n"));
-}
-
 std::string recordOf(const std::string& file, int n, size_t length) {
     return file.substr((n - 1) * length, length);
 }
@@ -28,7 +20,7 @@ std::string recordOf(const std::string& file, int n, size_t length) {
 TEST(ViewerChange, SavedChangeKeepsItsNumberAndTouchesNothingElse) {
     DataDir d;
     addNumbered(d, 1, 4);
-    switchAzCheckOff(d);
+    writeTitlesAzCheckOff(d);
     std::string before[4];
     for (int i = 0; i < 4; ++i) before[i] = d.read(kRubrikFiles[i]);
 
@@ -88,7 +80,7 @@ TEST(ViewerChange, ChangeNotSavedLeavesAllFourFilesAsTheyWere) {
         SCOPED_TRACE(c.name);
         DataDir d;
         addNumbered(d, 1, 3);
-        switchAzCheckOff(d);
+        writeTitlesAzCheckOff(d);
         std::string before[4];
         for (int i = 0; i < 4; ++i) before[i] = d.read(kRubrikFiles[i]);
         auto r = play(d, toViewer() + c.script);
