@@ -3,9 +3,9 @@
 #include "app/MainScreenButtons.h"
 #include "app/Screens.h"
 #include "editor/EditField.h"
-#include "store/DuplicateCheck.h"
-#include "store/RecordForm.h"
-#include "store/SaveNewRecord.h"
+#include "store/form/DuplicateDialog.h"
+#include "store/form/RecordForm.h"
+#include "store/form/SaveNewRecord.h"
 #include "viewer/RecordViewer.h"
 
 namespace {

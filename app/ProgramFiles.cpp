@@ -9,26 +9,6 @@
 
 namespace {
 
-// A title is written as it stands unless the list-input rule would not give it back: a title
-// with a comma, leading or trailing blanks or a leading quote is written in quotes (when it holds
-// no quote of its own).
-std::string titleItem(const std::string& title) {
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    bool needsQuotes = title.find(',') != std::string::npos ||
-                       (!title.empty() && (blank(title.front()) || blank(title.back()))) ||
-                       (!title.empty() && title[0] == '"');
-    if (needsQuotes && title.find('"') == std::string::npos) return "\"" + title + "\"";
-    return title;
-}
-
-// An editor setting: a number is required (a garbled one fails the read), but a value outside
-// the allowed ones keeps the setting as it is.
-void readSetting(ListReader& in, std::initializer_list<int> allowed, int& setting) {
-    double v = in.number();
-    for (int a : allowed)
-        if (v == a) setting = a;
-}
-
 // ioFormat and exportMode: every dialog that uses them sets them afresh, so any number is
 // taken over (a number beyond an int keeps the old value).
 void readAnyNumber(ListReader& in, int& value) {
@@ -36,38 +16,22 @@ void readAnyNumber(ListReader& in, int& value) {
     if (v >= INT_MIN && v <= INT_MAX) value = static_cast<int>(v);
 }
 
-}  // namespace
-
-bool titleReadsBack(const std::string& title) {
-    try {
-        return ListReader(titleItem(title) + "\r\n").text() == title;
-    } catch (const DosError&) {
-        return false;
-    }
+TitleSettings settingsOf(const RunState& s) {
+    return {s.azCheck, s.lastword, s.switchFocus};
 }
 
+}  // namespace
+
 std::string titleFileContent(const App& app) {
-    std::string out;
-    for (int r = 1; r <= 10; ++r) out += titleItem(app.store.table.caption(r)) + "\r\n";
-    out += fileNumText(app.state.azCheck) + "\r\n";
-    out += fileNumText(app.state.lastword) + "\r\n";
-    out += fileNumText(app.state.switchFocus) + "\r\n";
-    return out;
+    return titleFileContent(app.store.table, settingsOf(app.state));
 }
 
 void readTitleFile(App& app) {
-    ListReader in(app.dos.readFile(app.store.dataDir + kTitleFile));
-    std::array<std::string, 10> titles;
-    for (auto& t : titles) t = in.text();
-    RunState s = app.state;
-    readSetting(in, {0, 1}, s.azCheck);
-    readSetting(in, {0, 1}, s.lastword);
-    readSetting(in, {7, 10}, s.switchFocus);
-    // Everything was read: only now is anything taken over.
-    for (int r = 1; r <= 10; ++r) app.store.table.setCaption(r, titles[r - 1]);
-    app.state.azCheck = s.azCheck;
-    app.state.lastword = s.lastword;
-    app.state.switchFocus = s.switchFocus;
+    TitleSettings settings = settingsOf(app.state);
+    readTitleFile(app.dos.readFile(app.store.dataDir + kTitleFile), app.store.table, settings);
+    app.state.azCheck = settings.azCheck;
+    app.state.lastword = settings.lastword;
+    app.state.switchFocus = settings.switchFocus;
 }
 
 void writeTitleFile(App& app) {

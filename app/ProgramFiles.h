@@ -4,17 +4,16 @@
 
 #include <string>
 
+#include "store/TitleFile.h"
+
 class App;
 
 constexpr const char* kLogFile = "working.tmp";
 constexpr const char* kSetupFile = "jxsetup.dat";
-constexpr const char* kTitleFile = "jxtitel.dat";
+constexpr const char* kTitleFile = title_file::Name;
 constexpr const char* kTitlePicture = "judex.pcx";
 constexpr const char* kHelpFile = "judex.doc";
 
-// Whether a title written to the title file reads back unchanged (a title that needs quotes
-// and holds a quote of its own does not).
-bool titleReadsBack(const std::string& title);
 // The title file's thirteen lines for the current titles and editor settings.
 std::string titleFileContent(const App& app);
 // Reads the title file into the titles and the three editor settings; throws DosError 62 when

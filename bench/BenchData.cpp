@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/Cp437.h"
+#include "store/Datensatz.h"
+#include "store/RecordAppender.h"
+#include "store/RubrikTable.h"
 
 namespace benchdata {
 
@@ -236,17 +239,18 @@ RecordGenerator::RecordGenerator(uint64_t seed, const std::string& plantedWordUt
 const Record& RecordGenerator::next(const std::string& aktenzeichen, bool plant) {
     const auto& vocab = words();
     Rng rng{rng_};
-    r_.a.assign(60, ' ');
-    r_.g.assign(60, ' ');
-    r_.s.assign(60, ' ');
-    r_.t.assign(1170, ' ');
-    putField(r_.a, 0, 60, aktenzeichen);
-    putField(r_.g, 0, 60, tables_->gerichte[rng.below(tables_->gerichte.size())]);
-    putField(r_.s, 0, 60, tables_->stichworte[rng.below(tables_->stichworte.size())]);
+    constexpr size_t kField = Datensatz::FieldWidth;
+    r_.a.assign(kField, ' ');
+    r_.g.assign(kField, ' ');
+    r_.s.assign(kField, ' ');
+    r_.t.assign(Datensatz::TextLength, ' ');
+    putField(r_.a, 0, kField, aktenzeichen);
+    putField(r_.g, 0, kField, tables_->gerichte[rng.below(tables_->gerichte.size())]);
+    putField(r_.s, 0, kField, tables_->stichworte[rng.below(tables_->stichworte.size())]);
     int lines = 3 + static_cast<int>(rng.below(13));
     int plantLine = static_cast<int>(rng.below(static_cast<size_t>(lines)));
     for (int line = 0; line < lines; ++line) {
-        size_t at = static_cast<size_t>(line) * 78, end = at + 70 + rng.below(9);
+        size_t at = static_cast<size_t>(line) * Datensatz::LineWidth, end = at + 70 + rng.below(9);
         std::string text;
         if (plant && line == plantLine)
             text = tables_->plantedForms[rng.below(tables_->plantedForms.size())];
@@ -257,8 +261,8 @@ const Record& RecordGenerator::next(const std::string& aktenzeichen, bool plant)
             if (!text.empty()) text += ' ';
             text += w;
         }
-        if (text.size() < 78 && rng.below(4) == 0) text += '.';
-        putField(r_.t, at, 78, text);
+        if (text.size() < Datensatz::LineWidth && rng.below(4) == 0) text += '.';
+        putField(r_.t, at, Datensatz::LineWidth, text);
     }
     rng_ = rng.s;
     return r_;
@@ -266,14 +270,11 @@ const Record& RecordGenerator::next(const std::string& aktenzeichen, bool plant)
 
 int64_t writeDataDir(const std::filesystem::path& dir, const DataShape& shape) {
     RecordGenerator generator(shape.seed, shape.plantedWord);
+    RubrikTable table;
     int64_t running = 0, plantedCount = 0;
+    std::string target = dir.string() + "/";
     for (int r = 1; r <= shape.rubriken; ++r) {
-        std::string stem = std::string("JXKA") + static_cast<char>('A' + r - 1);
-        std::ofstream fa(dir / (stem + "A.jxd"), std::ios::binary);
-        std::ofstream fg(dir / (stem + "G.jxd"), std::ios::binary);
-        std::ofstream fs(dir / (stem + "S.jxd"), std::ios::binary);
-        std::ofstream ft(dir / (stem + "T.jxd"), std::ios::binary);
-        if (!fa || !fg || !fs || !ft) throw std::runtime_error("cannot write " + dir.string());
+        RecordAppender out(table, target, r);
         for (int64_t n = 1; n <= shape.recordsPerRubrik; ++n, ++running) {
             bool plant = running % shape.plantSkip != 0;
             if (plant) ++plantedCount;
@@ -281,13 +282,9 @@ int64_t writeDataDir(const std::filesystem::path& dir, const DataShape& shape) {
                 generator.next("AZ " + std::to_string(running + 1) + "/" +
                                    std::to_string(80 + static_cast<int>(running % 20)),
                                plant);
-            fa.write(rec.a.data(), 60);
-            fg.write(rec.g.data(), 60);
-            fs.write(rec.s.data(), 60);
-            ft.write(rec.t.data(), 1170);
+            out.append(rec.a, rec.g, rec.s, rec.t);
         }
-        if (!fa.flush() || !fg.flush() || !fs.flush() || !ft.flush())
-            throw std::runtime_error("cannot write " + dir.string());
+        out.flush();
     }
     return plantedCount;
 }

@@ -11,7 +11,7 @@
 
 namespace benchdata {
 
-// One record as its four files hold it (CP437, blank-padded: 60, 60, 60 and 1170 bytes).
+// One record as its four files hold it (CP437, blank-padded to the widths of store/Datensatz.h).
 struct Record {
     std::string a, g, s, t;
 };

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "store/Datensatz.h"
+#include "store/RecordAppender.h"
+#include "store/RubrikTable.h"
 #include "tools/judex-export/RecordExport.h"
 
 namespace fs = std::filesystem;
@@ -21,23 +23,12 @@ fs::path makeDataDir(int records) {
                                                 "-" + std::to_string(records));
     fs::create_directories(dir);
     std::string line = "Ein Text mit \x84\x94\x81 und \"Anf\x81hrung\", Komma.";
-    line.resize(78, ' ');
+    line.resize(Datensatz::LineWidth, ' ');
     std::string text = line + line + line;
-    text.resize(1170, ' ');
-    const std::pair<char, std::string> files[] = {
-        {'A', ""}, {'G', "Landgericht K\x94ln"}, {'S', "Stichwort"}, {'T', text}};
-    for (const auto& [letter, content] : files) {
-        std::ofstream out(dir / (std::string("JXKAA") + letter + ".jxd"), std::ios::binary);
-        std::string record = content;
-        record.resize(letter == 'T' ? 1170 : 60, ' ');
-        for (int n = 1; n <= records; ++n) {
-            if (letter == 'A') {
-                std::string az = "AZ " + std::to_string(n) + "/95";
-                record.replace(0, az.size(), az);
-            }
-            out << record;
-        }
-    }
+    RecordAppender out(RubrikTable(), dir.string() + "/", 1);
+    for (int n = 1; n <= records; ++n)
+        out.append("AZ " + std::to_string(n) + "/95", "Landgericht K\x94ln", "Stichwort", text);
+    out.flush();
     return dir;
 }
 

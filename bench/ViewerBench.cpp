@@ -4,12 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/App.h"
 #include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "store/RecordAppender.h"
+#include "store/RubrikTable.h"
 
 namespace fs = std::filesystem;
 
@@ -20,16 +21,12 @@ fs::path makeDataDir(int records) {
     fs::path dir = fs::temp_directory_path() /
                    ("judex-bench-" + std::to_string(::getpid()) + "-" + std::to_string(records));
     fs::create_directories(dir);
-    const std::pair<char, int> files[] = {{'A', 60}, {'G', 60}, {'S', 60}, {'T', 1170}};
-    for (auto [letter, length] : files) {
-        std::ofstream out(dir / (std::string("JXKAA") + letter + ".jxd"), std::ios::binary);
-        std::string record(length, ' ');
-        for (int n = 1; n <= records; ++n) {
-            std::string az = "AZ " + std::to_string(n) + "/95";
-            record.replace(0, az.size(), az);
-            out << record;
-        }
+    RecordAppender out(RubrikTable(), dir.string() + "/", 1);
+    for (int n = 1; n <= records; ++n) {
+        std::string az = "AZ " + std::to_string(n) + "/95";
+        out.append(az, az, az, az);
     }
+    out.flush();
     return dir;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Key.h"
-#include "store/RecordForm.h"
+#include "store/form/RecordForm.h"
 
 class App;
 class Kit;

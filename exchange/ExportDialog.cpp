@@ -9,7 +9,7 @@
 #include "exchange/ExportEngine.h"
 #include "platform/Cp437.h"
 #include "setup/FileSelectBox.h"
-#include "store/RecordForm.h"
+#include "store/form/RecordForm.h"
 
 namespace {
 

@@ -19,7 +19,6 @@ constexpr int kBlack = 0, kBlue = 1, kRed = 4, kMagenta = 5;
 constexpr int64_t kAsciiEstimate = 1390, kOwnEstimate = 1350;
 // The progress field is redrawn for every this many records, and for the last one.
 constexpr int64_t kProgressStep = 256;
-constexpr char kLetters[] = {'A', 'G', 'S', 'T'};
 
 void say(App& app, int y, int colour, const std::string& text) {
     app.kit.GtText(y, 70, colour, 3, 8, text);
@@ -43,8 +42,9 @@ class Export {
 
   private:
     std::string asciiPath() const { return s_.exchangeDir + s_.exchangeFile; }
-    std::string targetFile(char letter) const {
-        return store_.table.fileName(s_.exchangeDir, rubrik_, letter);
+    // The file of a part of the set in the exchange directory.
+    std::string targetFile(int part) const {
+        return store_.table.fileName(s_.exchangeDir, rubrik_, partLetter(part));
     }
     bool targetIsSource();
     bool askExistingTarget();
@@ -65,8 +65,8 @@ bool Export::targetIsSource() {
     Dos& dos = app_.dos;
     if (s_.ioFormat != io_format::Ascii) return dos.sameFile(s_.exchangeDir, store_.dataDir);
     for (int r = 1; r <= RubrikTable::Rubriken; ++r)
-        for (char letter : kLetters)
-            if (dos.sameFile(asciiPath(), store_.table.fileName(store_.dataDir, r, letter)))
+        for (int p = 0; p < record_part::Count; ++p)
+            if (dos.sameFile(asciiPath(), store_.table.fileName(store_.dataDir, r, partLetter(p))))
                 return true;
     return false;
 }
@@ -84,8 +84,8 @@ bool Export::checkTarget() {
     if (s_.ioFormat == io_format::Ascii) {
         exists = app_.kit.GtDosService(2, asciiPath()) == 0;
     } else {
-        for (char letter : kLetters)
-            exists = exists || app_.kit.GtDosService(2, targetFile(letter)) == 0;
+        for (int p = 0; p < record_part::Count; ++p)
+            exists = exists || app_.kit.GtDosService(2, targetFile(p)) == 0;
     }
     if (exists) return askExistingTarget();
     say(app_, 155, kBlack, name_ + " wird eröffnet."_cp);
@@ -107,9 +107,9 @@ bool Export::askExistingTarget() {
                 app_.dos.removeFile(asciiPath());
             } else {
                 // The files of the set that are there; a set that lacks some is still replaced.
-                for (char letter : kLetters)
-                    if (app_.kit.GtDosService(2, targetFile(letter)) == 0)
-                        app_.dos.removeFile(targetFile(letter));
+                for (int p = 0; p < record_part::Count; ++p)
+                    if (app_.kit.GtDosService(2, targetFile(p)) == 0)
+                        app_.dos.removeFile(targetFile(p));
             }
             say(app_, 155, kBlack, name_ + " wird eröffnet."_cp);
             return true;
@@ -171,10 +171,12 @@ void Export::range(int64_t first, int64_t last) {
             store_.currentRecNo = static_cast<double>(recNo);
             if (recNo == last || (recNo - first) % kProgressStep == 0) showProgress(recNo);
             if (ascii) {
-                text->add(rubrik_, in.field(0), in.field(1), in.field(2), in.field(3));
+                text->add(rubrik_, in.field(record_part::A), in.field(record_part::G),
+                          in.field(record_part::S), in.field(record_part::T));
             } else {
-                own->append(std::string(in.field(0)), std::string(in.field(1)),
-                            std::string(in.field(2)), std::string(in.field(3)));
+                own->append(
+                    std::string(in.field(record_part::A)), std::string(in.field(record_part::G)),
+                    std::string(in.field(record_part::S)), std::string(in.field(record_part::T)));
             }
         }
         if (ascii) {
@@ -197,10 +199,10 @@ void Export::range(int64_t first, int64_t last) {
     }
     if (last >= first) {
         Datensatz& d = store_.currentDatensatz;
-        d.aktenzeichen = std::string(in.field(0));
-        d.gericht = std::string(in.field(1));
-        d.stichwort = std::string(in.field(2));
-        d.setTextRecord(std::string(in.field(3)));
+        d.aktenzeichen = std::string(in.field(record_part::A));
+        d.gericht = std::string(in.field(record_part::G));
+        d.stichwort = std::string(in.field(record_part::S));
+        d.setTextRecord(std::string(in.field(record_part::T)));
     }
     store_.currentRecNo = static_cast<double>(last + 1);
     if (!ascii) {

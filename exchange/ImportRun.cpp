@@ -8,6 +8,7 @@
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 #include "store/RecordBlockReader.h"
+#include "store/RubrikReader.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr int kNumberBox = 25, kRubrikBox = 24;
 // The running number on the screen is redrawn every this many records, and exactly before
 // anything is asked or the import ends.
 constexpr int64_t kProgressStep = 256;
-constexpr char kLetters[] = {'A', 'G', 'S', 'T'};
 
 void text(App& app, int y, int x, int colour, const std::string& s) {
     app.kit.GtText(y, x, colour, 3, 8, s);
@@ -118,9 +118,10 @@ ImportOutcome importOwnFormat(App& app, const std::string& sourceDir,
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         int y = 145 + 9 * (r - 1);
         text(app, y, 70, kBlue, "Datensatz " + table.caption(r));
+        RubrikReader source(table, sourceDir, r);
         bool all = true;
-        for (char letter : kLetters)
-            all = all && app.kit.GtDosService(2, table.fileName(sourceDir, r, letter)) == 0;
+        for (int p = 0; p < record_part::Count; ++p)
+            all = all && app.kit.GtDosService(2, source.path(p)) == 0;
         present[r] = all;
         any = any || all;
         text(app, y, 330, all ? kBlack : kRed, all ? " ...OK" : " nicht gefunden");
@@ -141,17 +142,14 @@ ImportOutcome importOwnFormat(App& app, const std::string& sourceDir,
         int64_t total = 0;
         for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
             if (!present[r]) continue;
-            RubrikFileSet source;
-            source.a.openReadOnly(table.fileName(sourceDir, r, 'A'), Datensatz::FieldWidth);
-            source.g.openReadOnly(table.fileName(sourceDir, r, 'G'), Datensatz::FieldWidth);
-            source.s.openReadOnly(table.fileName(sourceDir, r, 'S'), Datensatz::FieldWidth);
-            source.t.openReadOnly(table.fileName(sourceDir, r, 'T'), Datensatz::TextLength);
-            int64_t count =
-                (source.a.sizeBytes() + Datensatz::FieldWidth / 2) / Datensatz::FieldWidth;
+            RubrikReader source(table, sourceDir, r);
+            source.openAll();
+            int64_t count = source.roundedRecords(record_part::A);
             int64_t written = 0;
             RecordBlockReader in(source, 1, count);
             while (in.next()) {
-                std::string a(in.field(0)), g(in.field(1)), s(in.field(2)), t(in.field(3));
+                std::string a(in.field(record_part::A)), g(in.field(record_part::G)),
+                    s(in.field(record_part::S)), t(in.field(record_part::T));
                 if (app.state.azCheck == on_off::On) {
                     if (auto hit = target.duplicate(a)) {
                         Datensatz planned;

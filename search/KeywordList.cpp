@@ -6,9 +6,9 @@
 #include "app/App.h"
 #include "app/Dialogs.h"
 #include "platform/TextFormat.h"
-#include "search/RecordScan.h"
 #include "search/SelectionList.h"
 #include "search/WordSearch.h"
+#include "store/RubrikReader.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ KeywordTable loadKeywords(Dos& dos, const RubrikTable& table, const std::string&
     std::vector<int> readable;
     int64_t total = 0;
     for (int r : rubriken) {
-        if (!presentForReading(dos, table.fileName(dataDir, r, 'S'))) continue;
+        if (!RubrikReader(table, dataDir, r).present(dos, record_part::S)) continue;
         double count = counts[r];
         int64_t records =
             std::isfinite(count) && count > 0 ? static_cast<int64_t>(std::floor(count)) : 0;
@@ -41,15 +41,13 @@ KeywordTable loadKeywords(Dos& dos, const RubrikTable& table, const std::string&
     kw.stichworte.resize(static_cast<size_t>(total) * StichwortBytes);
     size_t at = 0;
     for (const KeywordTable::Part& p : kw.parts) {
-        RecordFile s;
-        s.openReadOnly(table.fileName(dataDir, p.rubrik, 'S'), StichwortBytes);
+        RubrikReader files(table, dataDir, p.rubrik);
+        files.open(record_part::S);
         for (int64_t first = 0; first < p.records; first += ReadRecords) {
             int64_t n = std::min(ReadRecords, p.records - first);
-            size_t bytes = static_cast<size_t>(n) * StichwortBytes;
-            char* into = kw.stichworte.data() + at;
-            size_t got = s.readAt(first * static_cast<int64_t>(StichwortBytes), into, bytes);
-            std::fill(into + got, into + bytes, '\0');  // beyond the file's end: bytes 0
-            at += bytes;
+            // Beyond the file's end: bytes 0.
+            files.read(record_part::S, first, n, kw.stichworte.data() + at);
+            at += static_cast<size_t>(n) * StichwortBytes;
         }
     }
     return kw;

@@ -10,13 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "store/Datensatz.h"
+
 class App;
 class Dos;
 class RubrikTable;
 
 // The Stichwörter of the listed Rubriken, 60 bytes each, one block per Rubrik.
 struct KeywordTable {
-    static constexpr size_t StichwortBytes = 60;
+    static constexpr size_t StichwortBytes = Datensatz::FieldWidth;
     struct Part {
         int rubrik;
         int64_t records;

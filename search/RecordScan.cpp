@@ -11,18 +11,17 @@
 
 #include "platform/Dos.h"
 #include "platform/DosError.h"
-#include "store/RubrikTable.h"
+#include "store/RubrikReader.h"
 
 namespace {
 
-constexpr size_t FieldBytes = 60;     // A, G and S records
-constexpr size_t TextBytes = 1170;    // T records: 15 lines
-constexpr size_t TextLineBytes = 78;  // one text line
+constexpr size_t FieldBytes = Datensatz::FieldWidth;    // A, G and S records
+constexpr size_t TextBytes = Datensatz::TextLength;     // T records: 15 lines
+constexpr size_t TextLineBytes = Datensatz::LineWidth;  // one text line
 
 struct RubrikFiles {
-    int rubrik = 0;
+    RubrikReader files;
     int64_t records = 0;
-    RecordFile a, g, s, t;
 };
 
 struct Block {
@@ -49,13 +48,10 @@ struct Buffers {
           has2(ScanBlockRecords) {}
 };
 
-void readPart(const RecordFile& f, int64_t first, int64_t count, size_t recordBytes,
+void readPart(const RubrikReader& f, int part, int64_t first, int64_t count,
               std::vector<unsigned char>& into) {
     // One read for the whole part; what lies beyond the file's end reads as bytes 0.
-    char* at = reinterpret_cast<char*>(into.data());
-    size_t length = static_cast<size_t>(count) * recordBytes;
-    size_t got = f.readAt(first * static_cast<int64_t>(recordBytes), at, length);
-    std::fill(at + got, at + length, '\0');
+    f.read(part, first, count, reinterpret_cast<char*>(into.data()));
 }
 
 // Whether the term occurs in one of the three short fields of record i of the block.
@@ -74,9 +70,9 @@ void scanBlock(const Block& block, const TermMatcher& m1, const TermMatcher* m2,
                BlockHits& out) {
     const RubrikFiles& f = *block.files;
     const size_t n = static_cast<size_t>(block.count);
-    readPart(f.a, block.first, block.count, FieldBytes, b.a);
-    readPart(f.g, block.first, block.count, FieldBytes, b.g);
-    readPart(f.s, block.first, block.count, FieldBytes, b.s);
+    readPart(f.files, record_part::A, block.first, block.count, b.a);
+    readPart(f.files, record_part::G, block.first, block.count, b.g);
+    readPart(f.files, record_part::S, block.first, block.count, b.s);
     bool open = false;  // a record the short fields did not decide
     for (size_t i = 0; i < n; ++i) {
         b.has1[i] = inShortFields(m1, b, i);
@@ -84,7 +80,7 @@ void scanBlock(const Block& block, const TermMatcher& m1, const TermMatcher* m2,
         open = open || !b.has1[i] || (m2 && !b.has2[i]);
     }
     if (open) {
-        readPart(f.t, block.first, block.count, TextBytes, b.t);
+        readPart(f.files, record_part::T, block.first, block.count, b.t);
         for (size_t i = 0; i < n; ++i) {
             if (b.has1[i]) {
                 if (m2 && !b.has2[i]) b.has2[i] = inText(*m2, b, i);
@@ -133,19 +129,13 @@ HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms
     std::vector<RubrikFiles> rubriken;
     rubriken.reserve(scope.rubriken.size());
     for (int r : scope.rubriken) {
-        bool complete = true;
-        for (char letter : {'A', 'G', 'S', 'T'})
-            complete =
-                complete && presentForReading(dos, scope.table.fileName(scope.dataDir, r, letter));
-        if (!complete) continue;
-        RubrikFiles& f = rubriken.emplace_back();
-        f.rubrik = r;
+        RubrikReader files(scope.table, scope.dataDir, r);
+        if (!files.complete(dos)) continue;
+        files.openAll();
         double count = scope.counts[r];
-        f.records = std::isfinite(count) && count > 0 ? static_cast<int64_t>(std::floor(count)) : 0;
-        f.a.openReadOnly(scope.table.fileName(scope.dataDir, r, 'A'), FieldBytes);
-        f.g.openReadOnly(scope.table.fileName(scope.dataDir, r, 'G'), FieldBytes);
-        f.s.openReadOnly(scope.table.fileName(scope.dataDir, r, 'S'), FieldBytes);
-        f.t.openReadOnly(scope.table.fileName(scope.dataDir, r, 'T'), TextBytes);
+        int64_t records =
+            std::isfinite(count) && count > 0 ? static_cast<int64_t>(std::floor(count)) : 0;
+        rubriken.push_back({std::move(files), records});
     }
 
     std::vector<Block> blocks;
@@ -202,7 +192,7 @@ HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms
     table.reserve(total, total * FieldBytes);
     for (size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
-        const int r = block.files->rubrik;
+        const int r = block.files->files.rubrik();
         const std::string& name = scope.table.caption(r);
         const BlockHits& h = found[i];
         for (size_t k = 0; k < h.offsets.size(); ++k) {

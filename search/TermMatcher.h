@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "store/Datensatz.h"
+
 // The terms of one search as the user's input gives them.
 struct SearchTerms {
     std::string searchTerm;  // the input upper-cased, blanks kept: shown and stored only
@@ -28,7 +30,7 @@ class TermMatcher {
     // content does not matter): the block scan reads past a field's end.
     static constexpr size_t Padding = 64;
     // The Aktenzeichen field is compared with every blank and byte 0 taken out.
-    static constexpr size_t AktenzeichenBytes = 60;
+    static constexpr size_t AktenzeichenBytes = Datensatz::FieldWidth;
 
     // `term` is already upper-cased and free of blanks and bytes 0.
     explicit TermMatcher(std::string term);

@@ -72,6 +72,3 @@ class AktenzeichenIndex {
     std::string dir_;
     RubrikKeys rubriken_[RubrikTable::Rubriken + 1];
 };
-// The compare key of an Aktenzeichen of `length` bytes, written to `out` (room for `length`
-// bytes); returns its length.
-size_t compareKeyInto(const char* aktenzeichen, size_t length, char* out);

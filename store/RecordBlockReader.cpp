@@ -1,16 +1,19 @@
 #include "store/RecordBlockReader.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 constexpr int64_t kBlockRecords = 2048;
 }
 
 RecordBlockReader::RecordBlockReader(const RubrikFileSet& set, int64_t first, int64_t last)
-    : files_{&set.a, &set.g, &set.s, &set.t}, recNo_(first - 1), last_(last) {
-    for (int f = 0; f < 4; ++f) lengths_[f] = files_[f]->recordLength();
-}
+    : files_{&set.a, &set.g, &set.s, &set.t}, recNo_(first - 1), last_(last) {}
+
+RecordBlockReader::RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last)
+    : files_{&rubrik.file(record_part::A), &rubrik.file(record_part::G),
+             &rubrik.file(record_part::S), &rubrik.file(record_part::T)},
+      recNo_(first - 1),
+      last_(last) {}
 
 bool RecordBlockReader::next() {
     if (recNo_ >= last_) return false;
@@ -22,15 +25,13 @@ bool RecordBlockReader::next() {
 void RecordBlockReader::readBlock() {
     blockFirst_ = recNo_;
     blockCount_ = std::min(kBlockRecords, last_ - recNo_ + 1);
-    for (int f = 0; f < 4; ++f) {
-        size_t want = static_cast<size_t>(blockCount_ * lengths_[f]);
-        blocks_[f].resize(want);
-        size_t got = files_[f]->readAt((blockFirst_ - 1) * lengths_[f], blocks_[f].data(), want);
-        if (got < want) std::memset(blocks_[f].data() + got, 0, want - got);
+    for (int p = 0; p < record_part::Count; ++p) {
+        blocks_[p].resize(static_cast<size_t>(blockCount_ * partBytes(p)));
+        readRecords(*files_[p], partBytes(p), blockFirst_ - 1, blockCount_, blocks_[p].data());
     }
 }
 
-std::string_view RecordBlockReader::field(int file) const {
-    int64_t at = (recNo_ - blockFirst_) * lengths_[file];
-    return std::string_view(blocks_[file]).substr(at, lengths_[file]);
+std::string_view RecordBlockReader::field(int part) const {
+    int64_t at = (recNo_ - blockFirst_) * partBytes(part);
+    return std::string_view(blocks_[part]).substr(at, partBytes(part));
 }

@@ -4,8 +4,8 @@
 #include "app/DialogKit.h"
 #include "app/Dialogs.h"
 #include "editor/EditField.h"
-#include "store/DuplicateCheck.h"
-#include "store/RecordForm.h"
+#include "store/form/DuplicateDialog.h"
+#include "store/form/RecordForm.h"
 #include "viewer/ViewerBar.h"
 
 ViewerStep changeRecord(App& app) {

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
-#include "store/RecordForm.h"
+#include "store/form/RecordForm.h"
 
 namespace {
 

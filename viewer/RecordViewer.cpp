@@ -8,7 +8,7 @@
 #include "app/ErrorHandler.h"
 #include "exchange/ExportDialog.h"
 #include "search/SearchEntry.h"
-#include "store/RecordForm.h"
+#include "store/form/RecordForm.h"
 #include "viewer/ChangeRing.h"
 #include "viewer/CopyRecord.h"
 #include "viewer/PrintSheet.h"

@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/Dialogs.h"
-#include "store/ChangeDatensatz.h"
-#include "store/RecordForm.h"
+#include "store/form/ChangeDatensatz.h"
+#include "store/form/RecordForm.h"
 #include "viewer/ViewerBar.h"
 
 ViewerStep dispatchResult(App& app) {

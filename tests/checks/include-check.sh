@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Fails when an #include breaks the folder rule:
+# Fails when an #include breaks the folder rule of CONTRIBUTING.md:
 # - platform/ includes only platform/;
-# - a subsystem (search exchange setup help editor viewer) includes platform/, store/, its own
-#   folder, the app/ headers listed in APP_HEADERS, and another subsystem only through its entry
-#   header (ENTRY_HEADERS).
+# - the data layer (the files at the top of store/) includes only platform/ and the top of store/;
+# - a subsystem (search exchange setup help editor viewer, and the screens of store/ in
+#   store/form/) includes platform/, store/, its own folder, the app/ headers listed in
+#   APP_HEADERS, and another subsystem only through its entry header (ENTRY_HEADERS);
+# - the command-line tools that work on a data directory (DATA_TOOLS) include only platform/, the
+#   data layer and their own folder;
+# - nothing above platform/ (the program's folders and DATA_TOOLS) includes a system header of
+#   SDL, CUPS or POSIX (SYSTEM_HEADERS): those are reached through platform/.
 # usage: include-check.sh SOURCE_DIR
 set -uo pipefail
 cd "${1:-$(dirname "$0")/../..}"
 
-SUBSYSTEMS="search exchange setup help editor viewer"
+SUBSYSTEMS="search exchange setup help editor viewer store/form"
 ENTRY_HEADERS="search/SearchEntry.h exchange/ImportDialog.h exchange/ExportDialog.h
   setup/InfoSetup.h setup/FileSelectBox.h help/HelpViewer.h viewer/RecordViewer.h
   viewer/PrintSheet.h editor/EditField.h"
 APP_HEADERS="App.h RunState.h Dialogs.h DialogKit.h ErrorHandler.h MainScreenButtons.h
   ProgramFiles.h Screens.h"
+DATA_TOOLS="tools/judex-export tools/judex-import"
+PROGRAM="app store editor viewer search exchange setup help"
+# System headers of the window, the printer and POSIX, as an extended regular expression.
+SYSTEM_HEADERS='^(SDL[^/]*\.h|SDL2/.*|cups/.*|unistd\.h|fcntl\.h|sys/.*|dirent\.h|pthread\.h|poll\.h|termios\.h|dlfcn\.h|signal\.h|netinet/.*|arpa/.*)$'
 
 contains() {  # contains WORD LIST...
   local w=$1; shift
@@ -22,32 +31,72 @@ contains() {  # contains WORD LIST...
 }
 
 bad=0
-report() { echo "$1: includes \"$2\" ($3)"; bad=1; }
+report() { echo "$1: includes $2 ($3)"; bad=1; }
 
-while IFS= read -r line; do
-  file=${line%%:*}
-  inc=$(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' <<<"${line#*:}")
-  [ -n "$inc" ] || continue
-  from=${file%%/*}
+# The folder a file belongs to for the rule: store/form for the screens of store/, else its
+# first folder, or tools/NAME for a tool.
+folderOf() {
+  case $1 in
+    store/form/*) echo store/form ;;
+    store/*) echo store ;;
+    tools/*) local rest=${1#tools/}; echo "tools/${rest%%/*}" ;;
+    *) echo "${1%%/*}" ;;
+  esac
+}
+
+checkQuoted() {  # checkQuoted FILE FROM INCLUDE
+  local file=$1 from=$2 inc=$3 to
   # A name without a folder is a file generated into the build tree (the font bitmaps).
-  [[ "$inc" == */* ]] || continue
-  to=${inc%%/*}
-  if [ "$from" = platform ]; then
-    [ "$to" = platform ] || report "$file" "$inc" "platform/ includes only platform/"
-    continue
+  [[ "$inc" == */* ]] || return 0
+  to=$(folderOf "$inc")
+  case $from in
+    platform)
+      [ "$to" = platform ] || report "$file" "\"$inc\"" "platform/ includes only platform/"
+      return ;;
+    store)
+      [ "$to" = platform ] || [ "$to" = store ] ||
+        report "$file" "\"$inc\"" "the data layer includes only platform/ and store/, no screen"
+      return ;;
+  esac
+  if contains "$from" $DATA_TOOLS; then
+    [ "$to" = platform ] || [ "$to" = store ] || [ "$to" = "$from" ] ||
+      report "$file" "\"$inc\"" "$from includes only platform/, the data layer and itself"
+    return
   fi
-  contains "$from" $SUBSYSTEMS || continue
-  [ "$to" = platform ] || [ "$to" = store ] || [ "$to" = "$from" ] && continue
+  contains "$from" $SUBSYSTEMS || return 0
+  [ "$to" = platform ] || [ "$to" = "$from" ] && return
+  # Any subsystem may include the data layer and the store's screens; store/form is a subsystem.
+  [ "$to" = store ] || [ "$to" = store/form ] && return
   if [ "$to" = app ]; then
-    contains "${inc#app/}" $APP_HEADERS || report "$file" "$inc" "not an app/ header for subsystems"
-    continue
+    contains "${inc#app/}" $APP_HEADERS || report "$file" "\"$inc\"" "not an app/ header for subsystems"
+    return
   fi
   if contains "$to" $SUBSYSTEMS; then
-    contains "$inc" $ENTRY_HEADERS || report "$file" "$inc" "not the entry header of $to/"
-    continue
+    contains "$inc" $ENTRY_HEADERS || report "$file" "\"$inc\"" "not the entry header of $to/"
+    return
   fi
-  report "$file" "$inc" "outside the folders a subsystem may include"
-done < <(git ls-files --cached --others --exclude-standard 'platform/*' 'search/*' 'exchange/*' 'setup/*' 'help/*' 'editor/*' 'viewer/*' |
-  grep -E '\.(cpp|h)$' | while IFS= read -r f; do [ -f "$f" ] && echo "$f"; done | xargs grep -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' /dev/null)
+  report "$file" "\"$inc\"" "outside the folders a subsystem may include"
+}
+
+checkSystem() {  # checkSystem FILE FROM HEADER
+  local file=$1 from=$2 header=$3
+  [[ "$header" =~ $SYSTEM_HEADERS ]] || return 0
+  contains "${from%%/*}" $PROGRAM || contains "$from" $DATA_TOOLS || return 0
+  report "$file" "<$header>" "SDL, CUPS and POSIX are reached through platform/ only"
+}
+
+folders=()
+for d in platform $PROGRAM tools; do [ -d "$d" ] && folders+=("$d"); done
+while IFS= read -r line; do
+  file=${line%%:*}
+  directive=${line#*:}
+  from=$(folderOf "$file")
+  if [[ "$directive" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]*)\" ]]; then
+    checkQuoted "$file" "$from" "${BASH_REMATCH[1]}"
+  elif [[ "$directive" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]*)\> ]]; then
+    checkSystem "$file" "$from" "${BASH_REMATCH[1]}"
+  fi
+done < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+  xargs -0 grep -H -E '^[[:space:]]*#[[:space:]]*include' /dev/null)
 
 [ "$bad" = 0 ] || { echo "include-check: the folder rule is broken (see CONTRIBUTING.md)" >&2; exit 1; }

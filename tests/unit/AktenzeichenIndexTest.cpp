@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "store/AktenzeichenIndex.h"
-#include "store/DuplicateCheck.h"
+#include "store/CompareKey.h"
 #include "tests/support/Play.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -11,7 +10,10 @@
 #include "platform/DosError.h"
 #include "platform/TextFormat.h"
 #include "store/Datensatz.h"
+#include "store/RecordBlockReader.h"
+#include "store/RubrikReader.h"
 #include "store/RubrikTable.h"
+#include "store/TitleFile.h"
 
 namespace {
 
@@ -74,12 +76,10 @@ void appendJsonString(std::string& out, const std::string& s) {
 // it is missing or cannot be read.
 RubrikTable rubrikNames(Dos& dos, const std::string& dir) {
     RubrikTable table;
-    std::string titles = dir + "jxtitel.dat";
+    std::string titles = dir + title_file::Name;
     if (dos.testReadable(titles) != 0) return table;
     try {
-        ListReader in(dos.readFile(titles));
-        std::string names[RubrikTable::Rubriken];
-        for (auto& n : names) n = in.text();
+        auto names = readTitles(dos.readFile(titles));
         for (int r = 1; r <= RubrikTable::Rubriken; ++r) table.setCaption(r, names[r - 1]);
     } catch (const DosError&) {
         return RubrikTable();
@@ -87,21 +87,15 @@ RubrikTable rubrikNames(Dos& dos, const std::string& dir) {
     return table;
 }
 
-// One of a Rubrik's four files, opened for reading; a missing file reads as empty.
-struct PartFile {
-    std::optional<RecordFile> file;
-    int64_t records = 0;  // records in the file, a partial last one counted
-
-    void open(Dos& dos, const std::string& path, int length) {
-        if (dos.testReadable(path) == 53) return;
-        file.emplace();
-        file->openReadOnly(path, length);
-        records = (file->sizeBytes() + length - 1) / length;
-    }
-    std::string read(int64_t n, int length) const {
-        return file && n <= records ? file->read(n) : std::string(length, '\0');
-    }
-};
+// The Rubrik's files opened for reading; a missing file reads as empty, and so does the
+// missing part of a file shorter than the others.
+RubrikReader openRubrik(Dos& dos, const RubrikTable& table, const std::string& dir, int r) {
+    constexpr int FileNotFound = 53;
+    RubrikReader files(table, dir, r);
+    for (int p = 0; p < record_part::Count; ++p)
+        if (dos.testReadable(files.path(p)) != FileNotFound) files.open(p);
+    return files;
+}
 
 }  // namespace
 
@@ -172,22 +166,21 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out)
     };
     if (format == ExportFormat::Csv) buffer += csvHeader();
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
-        PartFile a, g, s, t;
-        a.open(dos, table.fileName(dir, r, 'A'), Datensatz::FieldWidth);
-        g.open(dos, table.fileName(dir, r, 'G'), Datensatz::FieldWidth);
-        s.open(dos, table.fileName(dir, r, 'S'), Datensatz::FieldWidth);
-        t.open(dos, table.fileName(dir, r, 'T'), Datensatz::TextLength);
-        // Files out of step (an interrupted write of the old program): every record that any
-        // of them holds goes out, the missing parts empty.
-        int64_t count = std::max({a.records, g.records, s.records, t.records});
+        RubrikReader files = openRubrik(dos, table, dir, r);
+        // Files out of step (left by an interrupted write): every record that any of them holds
+        // goes out, a partial last one included, the missing parts empty.
+        int64_t count = 0;
+        for (int p = 0; p < record_part::Count; ++p)
+            count = std::max(count, files.startedRecords(p));
         ExportRecord rec;
         rec.rubrik = cp437::toUtf8(table.caption(r));
-        for (int64_t n = 1; n <= count; ++n) {
-            rec.nr = n;
-            rec.aktenzeichen = exportField(a.read(n, Datensatz::FieldWidth));
-            rec.gericht = exportField(g.read(n, Datensatz::FieldWidth));
-            rec.stichwort = exportField(s.read(n, Datensatz::FieldWidth));
-            rec.text = exportText(t.read(n, Datensatz::TextLength));
+        RecordBlockReader in(files, 1, count);
+        while (in.next()) {
+            rec.nr = in.recNo();
+            rec.aktenzeichen = exportField(std::string(in.field(record_part::A)));
+            rec.gericht = exportField(std::string(in.field(record_part::G)));
+            rec.stichwort = exportField(std::string(in.field(record_part::S)));
+            rec.text = exportText(std::string(in.field(record_part::T)));
             if (format == ExportFormat::Csv)
                 appendCsvRow(buffer, rec);
             else

@@ -1,4 +1,4 @@
-#include "store/RecordForm.h"
+#include "store/form/RecordForm.h"
 
 #include "app/App.h"
 

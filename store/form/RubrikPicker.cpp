@@ -1,4 +1,4 @@
-#include "store/RubrikPicker.h"
+#include "store/form/RubrikPicker.h"
 
 #include <vector>
 

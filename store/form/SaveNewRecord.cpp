@@ -1,11 +1,11 @@
-#include "store/SaveNewRecord.h"
+#include "store/form/SaveNewRecord.h"
 
 #include "app/App.h"
 #include "app/DialogKit.h"
 #include "app/Dialogs.h"
 #include "platform/Cp437.h"
-#include "store/RecordForm.h"
-#include "store/RubrikPicker.h"
+#include "store/form/RecordForm.h"
+#include "store/form/RubrikPicker.h"
 
 Next saveNewDatensatz(App& app) {
     Kit& k = app.kit;

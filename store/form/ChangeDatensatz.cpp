@@ -1,10 +1,10 @@
-#include "store/ChangeDatensatz.h"
+#include "store/form/ChangeDatensatz.h"
 
 #include "app/App.h"
 #include "app/Dialogs.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
-#include "store/RecordForm.h"
+#include "store/form/RecordForm.h"
 
 void changeDatensatz(App& app) {
     Kit& k = app.kit;

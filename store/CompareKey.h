@@ -1,0 +1,14 @@
+#pragma once
+// The compare key of an Aktenzeichen: two references are the same when they agree after dropping
+// every blank and byte 0 and upper-casing, so "1 BvR 12/95" finds "1bvr12/95".
+
+#include <cstddef>
+#include <string>
+
+// The reference reduced for comparison: spaces and bytes 0 removed, a-z and the CP437 letters
+// ä ö ü é ñ å ç upper-cased; every other byte (ß included) as it is.
+std::string compareKey(const std::string& aktenzeichen);
+
+// The compare key of an Aktenzeichen of `length` bytes, written to `out` (room for `length`
+// bytes); returns its length.
+size_t compareKeyInto(const char* aktenzeichen, size_t length, char* out);

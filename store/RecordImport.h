@@ -1,0 +1,66 @@
+#pragma once
+// Adding many records to the Rubriken of a directory (an import): each Rubrik's four files get
+// the records in large buffered writes through a RecordAppender and are made durable at the end;
+// before anyone is asked anything (a duplicate, a format error) and before an error is shown,
+// every record taken so far is written, whole and in step. The key index of the directory finds
+// stored Aktenzeichen, the records of this import included. Into the data directory every block
+// goes under its journal.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Dos.h"
+#include "store/AktenzeichenIndex.h"
+#include "store/Datensatz.h"
+#include "store/RecordAppender.h"
+#include "store/RubrikTable.h"
+
+class RecordImport {
+  public:
+    // `sharedIndex`: the key index to use (the data directory's own); without one the import
+    // keeps an index of `dir` for itself. It is bound to `dir` and, with `useIndex`, brought up
+    // to date. `journal`: `dir` is the data directory and its blocks go under the journal.
+    RecordImport(const RubrikTable& table, const std::string& dir, AktenzeichenIndex* sharedIndex,
+                 bool useIndex, Dos* journal);
+    ~RecordImport();
+    RecordImport(const RecordImport&) = delete;
+    RecordImport& operator=(const RecordImport&) = delete;
+
+    // Called whenever the records that Rubrik r's files hold grew, with their number now.
+    std::function<void(int r, int64_t records)> onRecordsWritten;
+
+    // The first stored record (Rubrik order, then record order) with the same compare key as
+    // `aktenzeichen` (its first 60 characters); none for an empty key.
+    std::optional<AktenzeichenIndex::Hit> duplicate(std::string_view aktenzeichen);
+    // Aktenzeichen, Gericht and Stichwort of a stored record, bytes 0 as blanks.
+    Datensatz storedHeader(const AktenzeichenIndex::Hit& hit) const;
+
+    // Appends a record to Rubrik r: raw record bytes (60, 60, 60, 1170).
+    void write(int r, const std::string& a, const std::string& g, const std::string& s,
+               const std::string& t);
+    void write(int r, const Datensatz& d) {
+        write(r, d.aktenzeichen, d.gericht, d.stichwort, d.textRecord());
+    }
+
+    // Writes every record taken so far (before the user is asked anything).
+    void flush();
+    // Writes and makes durable every record taken.
+    void commit();
+    // After an error: keeps as much as can be kept, whole and in step.
+    void abandon() noexcept;
+
+  private:
+    RecordAppender& appender(int r);
+    void account();
+
+    const RubrikTable& table_;
+    std::string dir_;
+    AktenzeichenIndex own_;
+    AktenzeichenIndex& index_;
+    Dos* journal_;
+    std::optional<RecordAppender> appenders_[RubrikTable::Rubriken + 1];
+    int64_t counted_[RubrikTable::Rubriken + 1] = {};
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The layout of a Rubrik's record files: one file per part of a record (Aktenzeichen, Gericht,
+// Stichwort, text), each a run of fixed-length records numbered from 1, with no header.
+
+#include <cstdint>
+
+#include "store/Datensatz.h"
+
+namespace record_part {
+constexpr int A = 0;  // Aktenzeichen
+constexpr int G = 1;  // Gericht
+constexpr int S = 2;  // Stichwort
+constexpr int T = 3;  // the fifteen text lines
+constexpr int Count = 4;
+}  // namespace record_part
+
+// The letter of a part's file: "JXKAAA.jxd" holds the Aktenzeichen of Rubrik 1.
+constexpr char partLetter(int part) {
+    return "AGST"[part];
+}
+
+// The bytes of one record of a part: 60, 60, 60 and 1170.
+constexpr int partBytes(int part) {
+    return part == record_part::T ? Datensatz::TextLength : Datensatz::FieldWidth;
+}
+
+// The bytes of one whole record in its four files.
+constexpr int64_t RecordBytes = 3 * Datensatz::FieldWidth + Datensatz::TextLength;
