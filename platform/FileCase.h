@@ -1,7 +1,7 @@
 #pragma once
-// Files copied from a DOS machine or a FAT disk arrive as JXKAAA.JXD, JUDEX.PCX or all in lower
-// case. The program looks for its files under the names it uses; a file whose name differs only
-// in case is the same file to it, found and used under the name it has.
+// Files copied from a DOS machine or a FAT disk arrive with upper-case names (JUDEX.PCX) or all in
+// lower case. The program looks for its files under the names it uses; a file whose name differs
+// only in case is the same file to it, found and used under the name it has.
 
 #include <string>
 

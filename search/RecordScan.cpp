@@ -32,7 +32,7 @@ struct Block {
 
 struct BlockHits {
     std::vector<uint32_t> offsets;  // record indexes within the block
-    std::string stichworte;         // 60 bytes per hit
+    std::string stichworte;         // FieldBytes per hit
 };
 
 // One worker's buffers, reused block after block.

@@ -19,8 +19,8 @@ struct ExportRecord {
 
 // A field of a record (CP437, fixed width, byte 0 a blank) as UTF-8 without trailing blanks.
 std::string exportField(const std::string& cp437Field);
-// The 1170 bytes of a text record as its lines, each without trailing blanks, joined by "\n",
-// the empty lines at the end left off.
+// The bytes of a text record (store/Datensatz.h) as its lines, each without trailing blanks, joined
+// by "\n", the empty lines at the end left off.
 std::string exportText(const std::string& cp437Text);
 
 std::string csvHeader();
