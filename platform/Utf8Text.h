@@ -1,0 +1,39 @@
+#pragma once
+// Text from today's programs on its way in: UTF-8 turned into the program's code page 437, with
+// one table of substitutes for the characters code page 437 lacks. The exchange file's reader,
+// the clipboard paste and judex-import use the same table.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace utf8 {
+
+// The UTF-8 byte-order mark.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF, no sequence cut off).
+bool isValid(std::string_view bytes);
+// Whether a file of these bytes is to be read as UTF-8: it starts with the byte-order mark, or it
+// is valid UTF-8 and holds at least one character of more than one byte. A file of code page 437
+// practically never is: its umlauts and box characters are single bytes of 0x80 and above that
+// do not form UTF-8 sequences.
+bool readsAsUtf8(std::string_view bytes);
+
+// The code-page-437 form of a character that has no code of its own there: "-" for dashes, '"'
+// for the typographic double quotes, "'" for the single ones, "..." for the ellipsis, "EUR" for
+// the euro sign, a blank for the non-breaking space, nothing for the soft hyphen and the
+// zero-width characters; an empty view with `known` false when the table has none.
+std::string_view substitute(char32_t c, bool* known);
+
+// UTF-8 text converted: every character with a CP437 form becomes that byte, every other one its
+// substitute, or "?" when the table has none. `substituted` counts the characters that were not
+// taken over as themselves (malformed bytes count as one "?" each).
+struct Converted {
+    std::string text;
+    int64_t substituted = 0;
+};
+Converted toCp437(std::string_view utf8Text);
+
+}  // namespace utf8

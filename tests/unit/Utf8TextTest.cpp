@@ -1,0 +1,82 @@
+// UTF-8 text on its way in: which files read as UTF-8, and the one table of substitutes.
+#include <gtest/gtest.h>
+
+#include "platform/Utf8Text.h"
+
+TEST(Utf8Text, WhichBytesReadAsUtf8) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool valid, readsAsUtf8;
+    };
+    const Case cases[] = {
+        {"plain ASCII", "AZ 12/95\r\nLG Koeln\r\n", true, false},
+        {"UTF-8 umlauts", "OLG D\xC3\xBCsseldorf \xC2\xA7 8 StVO", true, true},
+        {"a byte-order mark and ASCII only",
+         "\xEF\xBB\xBF"
+         "AZ 1/95",
+         true, true},
+        // The same words as code page 437 writes them: ü is 0x81, § is 0x15, ä 0x84, ß 0xE1.
+        {"CP437 umlauts",
+         "OLG D\x81sseldorf \x15 8 StVO, Kl\x84ger, Stra\xE1"
+         "e",
+         false, false},
+        {"CP437 box and block characters", "\xC9\xCD\xCD\xBB\xDB\xB0", false, false},
+        {"a CP437 pair that looks like a lead byte", "\xC3\x20", false, false},
+        {"an overlong slash", "\xC0\xAF", false, false},
+        {"a surrogate", "\xED\xA0\x80", false, false},
+        {"a sequence cut off", "Stra\xC3", false, false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8::isValid(c.bytes), c.valid) << c.what;
+        EXPECT_EQ(utf8::readsAsUtf8(c.bytes), c.readsAsUtf8) << c.what;
+    }
+}
+
+TEST(Utf8Text, ConvertsToCodePage437WithTheTableOfSubstitutes) {
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string cp437;
+        int64_t substituted;
+    };
+    const Case cases[] = {
+        {"umlauts, sharp s, paragraph, degree, micro",
+         "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F\xC2\xA7\xC2\xB0\xC2\xB5",
+         "\x84\x94\x81\x8E\x99\x9A\xE1\x15\xF8\xE6", 0},
+        {"a byte-order mark is skipped",
+         "\xEF\xBB\xBF"
+         "AZ",
+         "AZ", 0},
+        {"en and em dash",
+         "1\xE2\x80\x93"
+         "2\xE2\x80\x94"
+         "3",
+         "1-2-3", 2},
+        {"German quotes",
+         "\xE2\x80\x9E"
+         "ja\xE2\x80\x9C \xE2\x80\x9D",
+         "\"ja\" \"", 3},
+        {"single quotes",
+         "\xE2\x80\x9A"
+         "a\xE2\x80\x98"
+         "b\xE2\x80\x99",
+         "'a'b'", 3},
+        {"ellipsis and euro", "\xE2\x80\xA6 5 \xE2\x82\xAC", "... 5 EUR", 2},
+        {"no-break space",
+         "\xC2\xA7\xC2\xA0"
+         "8",
+         "\x15 8", 1},
+        {"no substitute", "\xE4\xB8\xAD \xF0\x9F\x98\x80", "? ?", 2},
+        {"a malformed byte",
+         "a\xFF"
+         "b",
+         "a?b", 1},
+    };
+    for (const Case& c : cases) {
+        utf8::Converted got = utf8::toCp437(c.utf8);
+        EXPECT_EQ(got.text, c.cp437) << c.what;
+        EXPECT_EQ(got.substituted, c.substituted) << c.what;
+    }
+}
