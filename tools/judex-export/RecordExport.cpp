@@ -93,7 +93,7 @@ struct PartFile {
     int64_t records = 0;  // records in the file, a partial last one counted
 
     void open(Dos& dos, const std::string& path, int length) {
-        if (dos.testReadable(path) == 53) return;
+        if (dos.testReadable(path) == dos_error::FileNotFound) return;
         file.emplace();
         file->openReadOnly(path, length);
         records = (file->sizeBytes() + length - 1) / length;
