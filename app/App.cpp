@@ -40,7 +40,7 @@ void App::run() {
             if (next == Next::EndProgram) return;
             next = Next::MainScreen;
         } catch (const std::bad_alloc&) {
-            errorHandler(*this, 7);  // "OUT OF MEMORY"
+            errorHandler(*this, dos_error::OutOfMemory);  // "OUT OF MEMORY"
             if (next == Next::EndProgram) return;
             next = Next::MainScreen;
         }

@@ -13,33 +13,33 @@
 
 std::pair<std::string, std::string> errorMessage(int number) {
     switch (number) {
-        case 7:
+        case dos_error::OutOfMemory:
             return {"OUT OF MEMORY", ""};
-        case 25:
+        case dos_error::DeviceFault:
             return {"Peripherieprobleme", "Hardware-Fehler Drucker?"};
-        case 27:
+        case dos_error::PrinterNotReady:
             return {"Kein Papier im Drucker,", "nicht eingeschaltet o.a."};
-        case 53:
+        case dos_error::FileNotFound:
             return {"Datei nicht gefunden", ""};
-        case 55:
+        case dos_error::FileAlreadyOpen:
             return {"Datei bereits geöffnet"_cp, ""};
-        case 57:
+        case dos_error::DeviceIo:
             return {"Geräte I/O-Fehler"_cp, "z.B. Drucker ??"};
-        case 61:
+        case dos_error::DiskFull:
             return {"Diskette/Festplatte voll", ""};
-        case 62:
+        case dos_error::ReadPastEnd:
             return {"Dateiende überschritten"_cp, "Fehler im Datenfile"};
-        case 64:
+        case dos_error::BadFileName:
             return {"Unzulässiger Dateiname"_cp, ""};
-        case 70:
+        case dos_error::WriteProtected:
             return {"Diskette schreibgeschützt"_cp, ""};
-        case 71:
+        case dos_error::NoDisk:
             return {"Keine Diskette oder", "Laufwerksklappe offen"};
-        case 72:
+        case dos_error::BadSector:
             return {"Spur/Sektor defekt", "auf Diskette oder Platte"};
-        case 75:
+        case dos_error::AccessDenied:
             return {"Datei gegen Zugriff gesperrt", "Keine Diskette vorhanden ??"};
-        case 76:
+        case dos_error::PathNotFound:
             return {"Suchweg existiert nicht bzw.", "Laufwerk nicht ansprechbar"};
         default:
             return {"Allgemeiner Fehler", ""};

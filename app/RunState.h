@@ -65,6 +65,13 @@ constexpr int Ascii = 1;  // "ASCII-Text"
 constexpr int Own = 2;    // "JUDEX-Format": the four record files
 }  // namespace io_format
 
+// exportMode: which records the export writes.
+namespace export_mode {
+constexpr int SingleRecord = 1;  // "Einzelsatz": the record on the screen
+constexpr int AllRecords = 2;    // "Gesamtsätze": records 1 to currentCount
+constexpr int Selection = 3;     // "Satzauswahl": a range asked for in the input bar
+}  // namespace export_mode
+
 // dialogResult of ChoiceBox.
 namespace choice {
 constexpr int Esc = 0, First = 1, Second = 2;
@@ -76,7 +83,7 @@ struct RunState {
     int lastword = on_off::On;     // "Lastword" word carry: 1 AN, 0 AUS
     int switchFocus = switch_focus::Lastword;  // a switch_focus:: value
     int ioFormat = io_format::Ascii;
-    int exportMode = 1;  // 1..3
+    int exportMode = export_mode::SingleRecord;  // an export_mode:: value
     std::string exchangeDir, exchangeFile;
     int menuFocus = 1;                   // the highlighted Rubrik button of the main screen, 1..10
     int currentThema = thema::MainMenu;  // caption index the Thema caption shows

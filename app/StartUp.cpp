@@ -26,7 +26,7 @@ Next startUp(App& app) {
     s.azCheck = on_off::On;
     s.lastword = on_off::On;
     s.switchFocus = switch_focus::Lastword;
-    s.exportMode = 1;
+    s.exportMode = export_mode::SingleRecord;
     s.menuFocus = main_button::FirstRubrik;
     app.store.countRubriken();
 

@@ -11,7 +11,7 @@ constexpr int kPictureFlags = 192;
 
 // DOS errors that say the file is not there at all (rather than unreadable).
 bool isMissing(int dosError) {
-    return dosError == 53 || dosError == 76;
+    return dosError == dos_error::FileNotFound || dosError == dos_error::PathNotFound;
 }
 }  // namespace
 

@@ -223,7 +223,8 @@ int asciiRubrik(std::string_view line) {
 AsciiRead readAsciiRecord(AsciiLineReader& in, AsciiRecord& out) {
     std::string line;
     auto next = [&](std::string& into) {
-        if (!in.line(into)) throw DosError(62, "exchange file ends inside a record");
+        if (!in.line(into))
+            throw DosError(dos_error::ReadPastEnd, "exchange file ends inside a record");
     };
     next(line);
     out.rubrik = asciiRubrik(line);

@@ -9,7 +9,8 @@ std::string asDirectory(std::string path) {
 
 SplitPath splitFilePath(const std::string& path) {
     size_t slash = path.rfind('/');
-    if (slash == std::string::npos) throw DosError(5, "path without a directory: " + path);
+    if (slash == std::string::npos)
+        throw DosError(dos_error::IllegalFunctionCall, "path without a directory: " + path);
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 

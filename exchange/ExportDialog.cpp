@@ -50,7 +50,7 @@ const ButtonSpec kFormatChoices[] = {
 };
 
 std::string modeCaption(int mode) {
-    return kModeChoices[3 - mode].caption;
+    return kModeChoices[export_mode::Selection - mode].caption;
 }
 std::string formatCaption(int format) {
     return kFormatChoices[format - 1].caption;
@@ -66,7 +66,7 @@ void chooseMode(App& app) {
     RunState& s = app.state;
     FlashButton(app, kMode, "Export-Modus:");
     defineButtons(app, kModeChoices);
-    FocusRing ring(app, kModeChoices, 3 - s.exportMode);
+    FocusRing ring(app, kModeChoices, export_mode::Selection - s.exportMode);
     ring.highlight();
     app.kit.GtMouseShow();
     int chosen = waitForCommand(
@@ -81,7 +81,7 @@ void chooseMode(App& app) {
         });
     const ButtonSpec* b = findButton(kModeChoices, chosen);
     FlashButton(app, chosen, b->caption);
-    s.exportMode = kChoice3 + 1 - chosen;
+    s.exportMode = export_mode::Selection - (chosen - kChoice1);
     DisableButtons(app, kChoice1, kChoice3);
     clearValueLine(app, kModeLine);
     showValue(app, 121, modeCaption(s.exportMode));
@@ -145,10 +145,10 @@ bool okPressed(App& app) {
         return false;
     }
     switch (s.exportMode) {
-        case 1:
+        case export_mode::SingleRecord:
             exportEinzelsatz(app);
             break;
-        case 2:
+        case export_mode::AllRecords:
             exportGesamtsaetze(app);
             break;
         default:
@@ -162,8 +162,8 @@ bool okPressed(App& app) {
 void showRecordAfter(App& app) {
     RecordStore& store = app.store;
     int mode = app.state.exportMode;
-    if (mode == 1) return;
-    if (mode == 2) store.currentRecNo = 1;
+    if (mode == export_mode::SingleRecord) return;
+    if (mode == export_mode::AllRecords) store.currentRecNo = 1;
     // A range that ended with the last record leaves the viewer on that record, not past it.
     if (store.currentRecNo > store.currentCount && store.currentCount >= 1)
         store.currentRecNo = std::floor(store.currentCount + 1e-6);
@@ -179,7 +179,7 @@ void runExportDialog(App& app) {
     Kit& k = app.kit;
     RunState& s = app.state;
     k.GtMouseHide();
-    s.exportMode = 1;
+    s.exportMode = export_mode::SingleRecord;
     s.ioFormat = io_format::Own;
     s.errorContext = context::Export;
     const Rect& w = export_dialog::Window;

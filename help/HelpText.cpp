@@ -12,7 +12,8 @@ HelpText::HelpText(const std::string& path) {
     file_.openReadOnly(path, kChunk);
     size_ = file_.sizeBytes();
     // Far larger than any help text: broken, and not read through to find that out.
-    if (size_ > read_limit::HelpText) throw DosError(62, "help text larger than its limit");
+    if (size_ > read_limit::HelpText)
+        throw DosError(dos_error::ReadPastEnd, "help text larger than its limit");
 }
 
 int HelpText::nextByte() {
@@ -47,6 +48,6 @@ std::string HelpText::nextLine() {
         pendingCr = c == '\r';
         if (!pendingCr) keep(static_cast<char>(c));
     }
-    if (!any) throw DosError(62, "help text ends without its end marker");
+    if (!any) throw DosError(dos_error::ReadPastEnd, "help text ends without its end marker");
     return line;  // the last line without line end (a CR LF cut short after its CR included)
 }

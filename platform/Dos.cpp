@@ -142,35 +142,35 @@ int dosErrorFromErrno(int err, bool pathMissing) {
     if (err < 0) return -err;  // an injected fault that names the DOS number itself
     switch (err) {
         case ENOENT:
-            return pathMissing ? 76 : 53;
+            return pathMissing ? dos_error::PathNotFound : dos_error::FileNotFound;
         case ENOTDIR:
-            return 76;
+            return dos_error::PathNotFound;
         case EACCES:
         case EPERM:
         case EROFS:
-            return 70;
+            return dos_error::WriteProtected;
         case ENOSPC:
         case EFBIG:
         case EDQUOT:
-            return 61;
+            return dos_error::DiskFull;
         case EIO:
-            return 57;
+            return dos_error::DeviceIo;
         case ENAMETOOLONG:
         case EINVAL:
         case EILSEQ:
-            return 64;
+            return dos_error::BadFileName;
         case ENOMEM:
-            return 7;
+            return dos_error::OutOfMemory;
         case EISDIR:
         case EBUSY:
         case ETXTBSY:
-            return 75;
+            return dos_error::AccessDenied;
         case ENXIO:
         case ENODEV:
         case ENOMEDIUM:
-            return 71;
+            return dos_error::NoDisk;
         default:
-            return 57;
+            return dos_error::DeviceIo;
     }
 }
 
@@ -246,7 +246,7 @@ void RecordFile::close() {
 
 int64_t RecordFile::sizeBytes() const {
     struct stat st;
-    if (fd_ < 0) throw DosError(52, "file not open");
+    if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
     if (::fstat(fd_, &st) != 0) fail(errno, path_);
     return st.st_size;
 }
@@ -260,23 +260,23 @@ int64_t RecordFile::wholeRecords() const {
 }
 
 std::string RecordFile::read(int64_t n) const {
-    if (fd_ < 0) throw DosError(52, "file not open");
-    if (n < 1) throw DosError(63, "bad record number");
+    if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
+    if (n < 1) throw DosError(dos_error::BadRecordNumber, "bad record number");
     std::string buf(recordLength_, '\0');  // past the end: the rest stays 0
     readAt((n - 1) * recordLength_, buf.data(), buf.size());
     return buf;
 }
 
 void RecordFile::write(int64_t n, const std::string& data) {
-    if (fd_ < 0) throw DosError(52, "file not open");
-    if (n < 1) throw DosError(63, "bad record number");
+    if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
+    if (n < 1) throw DosError(dos_error::BadRecordNumber, "bad record number");
     std::string buf = data.substr(0, recordLength_);
     buf.resize(recordLength_, ' ');
     writeAt((n - 1) * recordLength_, buf.data(), buf.size());
 }
 
 size_t RecordFile::readAt(int64_t offset, char* buffer, size_t length) const {
-    if (fd_ < 0) throw DosError(52, "file not open");
+    if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
     inject(FaultOp::Read, path_);
     size_t done = 0;
     while (done < length) {
@@ -292,7 +292,7 @@ size_t RecordFile::readAt(int64_t offset, char* buffer, size_t length) const {
 }
 
 void RecordFile::writeAt(int64_t offset, const char* data, size_t length) {
-    if (fd_ < 0) throw DosError(52, "file not open");
+    if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
     writeAll(fd_, data, length, static_cast<off_t>(offset), FaultOp::Write, path_);
 }
 
@@ -315,7 +315,7 @@ FileView& FileView::operator=(FileView&& other) noexcept {
 }
 
 FileView RecordFile::view() const {
-    if (fd_ < 0) throw DosError(52, "file not open");
+    if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
     inject(FaultOp::Read, path_);
     FileView v;
     int64_t size = sizeBytes();
@@ -329,7 +329,7 @@ FileView RecordFile::view() const {
 }
 
 FileStamp RecordFile::stamp() const {
-    if (fd_ < 0) throw DosError(52, "file not open");
+    if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
     struct stat st;
     if (::fstat(fd_, &st) != 0) fail(errno, path_);
     return {st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
@@ -399,7 +399,7 @@ void ReplacingWriter::append(const char* data, size_t length) {
 }
 
 void ReplacingWriter::writeOut(const char* data, size_t length) {
-    if (fd_ < 0) throw DosError(52, "file not open");
+    if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
     writeAll(fd_, data, length, -1, FaultOp::Write, path_);
 }
 
@@ -446,7 +446,7 @@ int Dos::testCreatable(const std::string& path) {
         return dosErrorFromErrno(err, parentMissing(p));
     struct stat st;
     bool existed = ::stat(p.c_str(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode)) return 75;
+    if (existed && !S_ISREG(st.st_mode)) return dos_error::AccessDenied;
     int fd = openRegular(p, O_WRONLY | O_CREAT);
     if (fd < 0) return dosErrorFromErrno(errno, errno == ENOENT && parentMissing(p));
     ::close(fd);
@@ -468,7 +468,8 @@ std::string Dos::readFile(const std::string& path, int64_t limit) {
     // A file larger than its kind allows is not read at all.
     if (st.st_size > limit) {
         ::close(fd);
-        throw DosError(62, p + ": larger than " + std::to_string(limit) + " bytes");
+        throw DosError(dos_error::ReadPastEnd,
+                       p + ": larger than " + std::to_string(limit) + " bytes");
     }
     std::string out;
     out.reserve(static_cast<size_t>(st.st_size));
@@ -484,7 +485,8 @@ std::string Dos::readFile(const std::string& path, int64_t limit) {
         out.append(buf, got);
         if (static_cast<int64_t>(out.size()) > limit) {  // it grew while being read
             ::close(fd);
-            throw DosError(62, p + ": larger than " + std::to_string(limit) + " bytes");
+            throw DosError(dos_error::ReadPastEnd,
+                           p + ": larger than " + std::to_string(limit) + " bytes");
         }
     }
     ::close(fd);
@@ -607,7 +609,8 @@ char Dos::currentDrive() {
 void Dos::changeDrive(char letter) {
     char l = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
     if (l == 'C') return;
-    throw DosError(l == 'A' || l == 'B' ? 71 : 76, "no such drive");
+    throw DosError(l == 'A' || l == 'B' ? dos_error::NoDisk : dos_error::PathNotFound,
+                   "no such drive");
 }
 
 int64_t Dos::diskFreeKB(char letter) {

@@ -8,6 +8,28 @@
 #include <stdexcept>
 #include <string>
 
+// The DOS error numbers the program raises and checks. The number is what the error box shows
+// (its German text beside each), so the values are fixed.
+namespace dos_error {
+constexpr int IllegalFunctionCall = 5;  // a request it cannot carry out: "Allgemeiner Fehler"
+constexpr int OutOfMemory = 7;          // "OUT OF MEMORY"
+constexpr int DeviceFault = 25;         // "Peripherieprobleme": the printer's hardware
+constexpr int PrinterNotReady = 27;     // "Kein Papier im Drucker, nicht eingeschaltet o.a."
+constexpr int BadFileNumber = 52;       // a file used that is not open: "Allgemeiner Fehler"
+constexpr int FileNotFound = 53;        // "Datei nicht gefunden"
+constexpr int FileAlreadyOpen = 55;     // "Datei bereits geöffnet"
+constexpr int DeviceIo = 57;            // "Geräte I/O-Fehler": a read or write failed
+constexpr int DiskFull = 61;            // "Diskette/Festplatte voll"
+constexpr int ReadPastEnd = 62;         // "Dateiende überschritten": a file short or garbled
+constexpr int BadRecordNumber = 63;     // a record number below 1: "Allgemeiner Fehler"
+constexpr int BadFileName = 64;         // "Unzulässiger Dateiname"
+constexpr int WriteProtected = 70;      // "Diskette schreibgeschützt": no right to write
+constexpr int NoDisk = 71;              // "Keine Diskette oder Laufwerksklappe offen"
+constexpr int BadSector = 72;           // "Spur/Sektor defekt"
+constexpr int AccessDenied = 75;        // "Datei gegen Zugriff gesperrt": not a file, or locked
+constexpr int PathNotFound = 76;        // "Suchweg existiert nicht bzw. Laufwerk nicht ansprechbar"
+}  // namespace dos_error
+
 class DosError : public std::runtime_error {
   public:
     explicit DosError(int number, const std::string& what = {})
@@ -26,7 +48,7 @@ decltype(auto) memoryErrorsAsDosError(F&& f) {
     try {
         return f();
     } catch (const std::bad_alloc&) {
-        throw DosError(7, "out of memory");
+        throw DosError(dos_error::OutOfMemory, "out of memory");
     }
 }
 

@@ -16,9 +16,10 @@ void FilePrinter::beginSheet() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (int err = Faults::instance().fire(FaultOp::Print, path_))
-        throw DosError(err < 0 && err != fault_kind::ShortWrite ? -err : 27, "printer not ready");
+        throw DosError(err < 0 && err != fault_kind::ShortWrite ? -err : dos_error::PrinterNotReady,
+                       "printer not ready");
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) throw DosError(27, "printer not ready: " + path_);
+    if (fd_ < 0) throw DosError(dos_error::PrinterNotReady, "printer not ready: " + path_);
 }
 
 void FilePrinter::printLine(const std::string& line) {
@@ -26,7 +27,8 @@ void FilePrinter::printLine(const std::string& line) {
     std::string bytes = line + "\r\n";
     if (int err = Faults::instance().fire(FaultOp::Write, path_)) {
         abandonSheet();
-        throw DosError(err < 0 && err != fault_kind::ShortWrite ? -err : 57, "printer I/O error");
+        throw DosError(err < 0 && err != fault_kind::ShortWrite ? -err : dos_error::DeviceIo,
+                       "printer I/O error");
     }
     size_t done = 0;
     while (done < bytes.size()) {
@@ -34,7 +36,7 @@ void FilePrinter::printLine(const std::string& line) {
         if (put < 0) {
             if (errno == EINTR) continue;
             abandonSheet();
-            throw DosError(57, "printer I/O error");
+            throw DosError(dos_error::DeviceIo, "printer I/O error");
         }
         done += put;
     }
@@ -44,7 +46,7 @@ void FilePrinter::endSheet() {
     if (fd_ < 0) return;
     int rc = ::close(fd_);
     fd_ = -1;
-    if (rc != 0) throw DosError(57, "printer I/O error");
+    if (rc != 0) throw DosError(dos_error::DeviceIo, "printer I/O error");
 }
 
 void FilePrinter::abandonSheet() {

@@ -471,7 +471,7 @@ int Kit::GtDosService(int mode, const std::string& text) {
             case 5:
                 return dos_.currentDrive();
             default:
-                return 5;
+                return dos_error::IllegalFunctionCall;
         }
     } catch (const DosError& e) {
         return e.number();

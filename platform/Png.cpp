@@ -17,7 +17,7 @@ void writeScreenPng(const Screen& screen, const std::string& path) {
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
-        throw DosError(57, "cannot write " + path);
+        throw DosError(dos_error::DeviceIo, "cannot write " + path);
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, Screen::Width, Screen::VisibleHeight, 8, PNG_COLOR_TYPE_RGB,
@@ -36,5 +36,5 @@ void writeScreenPng(const Screen& screen, const std::string& path) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) throw DosError(57, "cannot write " + path);
+    if (std::fclose(f) != 0) throw DosError(dos_error::DeviceIo, "cannot write " + path);
 }

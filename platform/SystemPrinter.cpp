@@ -10,8 +10,10 @@ namespace {
 
 class NoPrinter : public Printer {
   public:
-    void beginSheet() override { throw DosError(27, "no printer"); }
-    void printLine(const std::string&) override { throw DosError(27, "no printer"); }
+    void beginSheet() override { throw DosError(dos_error::PrinterNotReady, "no printer"); }
+    void printLine(const std::string&) override {
+        throw DosError(dos_error::PrinterNotReady, "no printer");
+    }
     void endSheet() override {}
 };
 

@@ -36,7 +36,8 @@ bool ListReader::atEnd() const {
 std::string ListReader::text() {
     // Leading blanks of the item are skipped; an empty line is an empty item.
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
-    if (pos_ >= text_.size() || text_[pos_] == 0x1A) throw DosError(62, "input past end of file");
+    if (pos_ >= text_.size() || text_[pos_] == 0x1A)
+        throw DosError(dos_error::ReadPastEnd, "input past end of file");
     std::string item;
     auto endOfField = [&] {
         // Drop up to and including the separator (comma or line end).
@@ -74,6 +75,7 @@ double ListReader::number() {
     char* end = nullptr;
     double v = std::strtod(item.c_str(), &end);
     while (end && *end == ' ') ++end;
-    if (end == item.c_str() || (end && *end != 0)) throw DosError(62, "not a number: " + item);
+    if (end == item.c_str() || (end && *end != 0))
+        throw DosError(dos_error::ReadPastEnd, "not a number: " + item);
     return v;
 }

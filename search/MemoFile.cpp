@@ -81,7 +81,7 @@ constexpr size_t PieceHits = 32768;
 constexpr size_t BytesPerHit = 112;  // a name, a Stichwort and three numbers, roughly
 
 [[noreturn]] void garbled(const char* why) {
-    throw DosError(62, std::string("memo file: ") + why);
+    throw DosError(dos_error::ReadPastEnd, std::string("memo file: ") + why);
 }
 
 // Reads the file item by item: leading blanks are skipped; a quoted text ends at its closing

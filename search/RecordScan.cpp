@@ -118,10 +118,9 @@ struct FirstFailure {
 }  // namespace
 
 bool presentForReading(Dos& dos, const std::string& path) {
-    constexpr int FileNotFound = 53, PathNotFound = 76;
     int number = dos.testReadable(path);
     if (number == 0) return true;
-    if (number == FileNotFound || number == PathNotFound) return false;
+    if (number == dos_error::FileNotFound || number == dos_error::PathNotFound) return false;
     throw DosError(number, "cannot read " + path);
 }
 

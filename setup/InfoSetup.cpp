@@ -71,7 +71,7 @@ void resetToBuiltIn(App& app) {
     s.azCheck = on_off::On;
     s.lastword = on_off::On;
     s.switchFocus = 10;
-    s.exportMode = 1;
+    s.exportMode = export_mode::SingleRecord;
     s.menuFocus = 1;
 }
 

@@ -70,9 +70,9 @@ Journal::Journal(Dos& dos, std::string dataDir) : dos_(dos), dataDir_(std::move(
 void Journal::keep(const RecordFile& file, int64_t offset, int64_t length) {
     std::string name = baseName(file.path());
     if (!isRecordFileName(name) || contents_.entries.size() >= kMaxEntries || begun_)
-        throw DosError(75, "not a journaled file: " + file.path());
+        throw DosError(dos_error::AccessDenied, "not a journaled file: " + file.path());
     for (const Entry& e : contents_.entries)
-        if (e.name == name) throw DosError(75, "journaled twice: " + name);
+        if (e.name == name) throw DosError(dos_error::AccessDenied, "journaled twice: " + name);
     Entry e;
     e.name = name;
     e.oldSize = file.sizeBytes();
@@ -83,7 +83,7 @@ void Journal::keep(const RecordFile& file, int64_t offset, int64_t length) {
         e.bytes.resize(file.readAt(e.offset, e.bytes.data(), e.bytes.size()));
     }
     if (static_cast<int64_t>(e.bytes.size()) > kMaxKeptBytes)
-        throw DosError(75, "journal entry too large: " + name);
+        throw DosError(dos_error::AccessDenied, "journal entry too large: " + name);
     contents_.entries.push_back(std::move(e));
 }
 
@@ -91,7 +91,7 @@ void Journal::keepTail(const RecordFile& file, int64_t offset) {
     keep(file, offset, kMaxKeptBytes);
     const Entry& e = contents_.entries.back();
     if (e.offset + static_cast<int64_t>(e.bytes.size()) < e.oldSize)
-        throw DosError(75, "append over whole records: " + e.name);
+        throw DosError(dos_error::AccessDenied, "append over whole records: " + e.name);
 }
 
 void Journal::keepRange(const RecordFile& file, int64_t offset, int64_t length) {
@@ -214,7 +214,7 @@ void Journal::apply(Dos& dos, const std::string& dataDir, const Contents& c) {
 
 void Journal::remove(Dos& dos, const std::string& dataDir) {
     std::string path = dataDir + FileName;
-    if (dos.testReadable(path) == 53) return;
+    if (dos.testReadable(path) == dos_error::FileNotFound) return;
     dos.removeFile(path);
     dos.syncDirectory(dataDir);
 }
@@ -222,13 +222,16 @@ void Journal::remove(Dos& dos, const std::string& dataDir) {
 bool Journal::recover(Dos& dos, const std::string& dataDir) {
     std::string path = dataDir + FileName;
     int rc = dos.testReadable(path);
-    if (rc == 53 || rc == 76 || rc == 75) return false;  // none, or not a file of ours
+    if (rc == dos_error::FileNotFound || rc == dos_error::PathNotFound ||
+        rc == dos_error::AccessDenied)
+        return false;  // none, or not a file of ours
     if (rc != 0) throw DosError(rc, "journal unreadable");
     std::optional<Contents> c;
     try {
         c = decode(dos.readFile(path, kMaxJournalBytes));
     } catch (const DosError& e) {
-        if (e.number() != 62) throw;  // too large: not a journal this program wrote
+        if (e.number() != dos_error::ReadPastEnd)
+            throw;  // too large: not a journal this program wrote
     }
     // A torn or foreign file changes nothing: the record files are only touched after the
     // whole journal is on the disk.

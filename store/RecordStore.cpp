@@ -126,7 +126,7 @@ void RecordStore::appendNewDatensatz(int r) {
 void RecordStore::overwriteDatensatz(double n) {
     RecordFile* files[] = {&current.a, &current.g, &current.s, &current.t};
     int64_t rec = roundRecNo(n);
-    if (rec < 1) throw DosError(63, "bad record number");
+    if (rec < 1) throw DosError(dos_error::BadRecordNumber, "bad record number");
     Journal journal(dos_, dataDir);
     for (RecordFile* f : files)
         journal.keepRange(*f, (rec - 1) * f->recordLength(), f->recordLength());

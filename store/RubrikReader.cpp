@@ -11,10 +11,9 @@ RubrikReader::RubrikReader(const RubrikTable& table, const std::string& dir, int
 }
 
 bool RubrikReader::present(Dos& dos, int part) const {
-    constexpr int FileNotFound = 53, PathNotFound = 76;
     int number = dos.testReadable(paths_[part]);
     if (number == 0) return true;
-    if (number == FileNotFound || number == PathNotFound) return false;
+    if (number == dos_error::FileNotFound || number == dos_error::PathNotFound) return false;
     throw DosError(number, "cannot read " + paths_[part]);
 }
 
@@ -45,7 +44,7 @@ void RubrikReader::read(int part, int64_t first, int64_t count, char* into) cons
 }
 
 std::string RubrikReader::record(int part, int64_t recNo) const {
-    if (recNo < 1) throw DosError(63, "bad record number");
+    if (recNo < 1) throw DosError(dos_error::BadRecordNumber, "bad record number");
     std::string bytes(static_cast<size_t>(partBytes(part)), '\0');
     read(part, recNo - 1, 1, bytes.data());
     return bytes;

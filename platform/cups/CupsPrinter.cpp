@@ -28,9 +28,9 @@ int refusedJobError(ipp_status_t status) {
         case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
         case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
         case IPP_STATUS_ERROR_NOT_FOUND:
-            return 27;
+            return dos_error::PrinterNotReady;
         default:
-            return 25;
+            return dos_error::DeviceFault;
     }
 }
 
@@ -106,7 +106,7 @@ class CupsPrinter : public Printer {
     // it also finds out whether the queue takes the bytes raw or renders plain text itself.
     static Destination readyDestination(bool askFormat = false) {
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-        if (!dest) throw DosError(27, cupsMessage("no default printer"));
+        if (!dest) throw DosError(dos_error::PrinterNotReady, cupsMessage("no default printer"));
         std::string name = dest->name;
         const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
         const char* accepting =
@@ -130,8 +130,10 @@ class CupsPrinter : public Printer {
             d.raw = isRawQueue(model, plainText);
         }
         cupsFreeDests(1, dest);
-        if (stopped) throw DosError(27, "printer " + name + " is stopped");
-        if (refusing) throw DosError(27, "printer " + name + " is not accepting jobs");
+        if (stopped) throw DosError(dos_error::PrinterNotReady, "printer " + name + " is stopped");
+        if (refusing)
+            throw DosError(dos_error::PrinterNotReady,
+                           "printer " + name + " is not accepting jobs");
         return d;
     }
 
@@ -150,14 +152,15 @@ class CupsPrinter : public Printer {
         };
         if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, "JUDEX", format, 1) !=
             HTTP_STATUS_CONTINUE)
-            fail(57, "cannot send the job");
+            fail(dos_error::DeviceIo, "cannot send the job");
         if (!bytes.empty() && cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) !=
                                   HTTP_STATUS_CONTINUE) {
             cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str());
-            fail(57, "sending the job failed");
+            fail(dos_error::DeviceIo, "sending the job failed");
         }
         ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str());
-        if (status > IPP_STATUS_OK_EVENTS_COMPLETE) fail(25, "job not accepted");
+        if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
+            fail(dos_error::DeviceFault, "job not accepted");
         return name;
     }
 

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (text.nextLine().size() > help_text::MaxLine) __builtin_trap();
         __builtin_trap();  // more lines than bytes
     } catch (const DosError& e) {
-        if (e.number() != 62) __builtin_trap();
+        if (e.number() != dos_error::ReadPastEnd) __builtin_trap();
     }
     return 0;
 }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     in.text();
             }
         } catch (const DosError& e) {
-            if (e.number() != 62) __builtin_trap();
+            if (e.number() != dos_error::ReadPastEnd) __builtin_trap();
         }
     }
     return 0;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         hits = parseMemo(bytes);
     } catch (const DosError& e) {
-        if (e.number() != 62) std::abort();
+        if (e.number() != dos_error::ReadPastEnd) std::abort();
         return 0;
     }
     HitTable again = parseMemo(memoText(hits));

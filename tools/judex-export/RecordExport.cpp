@@ -90,10 +90,9 @@ RubrikTable rubrikNames(Dos& dos, const std::string& dir) {
 // The Rubrik's files opened for reading; a missing file reads as empty, and so does the
 // missing part of a file shorter than the others.
 RubrikReader openRubrik(Dos& dos, const RubrikTable& table, const std::string& dir, int r) {
-    constexpr int FileNotFound = 53;
     RubrikReader files(table, dir, r);
     for (int p = 0; p < record_part::Count; ++p)
-        if (dos.testReadable(files.path(p)) != FileNotFound) files.open(p);
+        if (dos.testReadable(files.path(p)) != dos_error::FileNotFound) files.open(p);
     return files;
 }
 

@@ -25,14 +25,14 @@ const char kUsage[] =
 // What a DOS error number means to someone reading the data directory.
 const char* readError(int number) {
     switch (number) {
-        case 53:
+        case dos_error::FileNotFound:
             return "eine Datei fehlt";
-        case 76:
+        case dos_error::PathNotFound:
             return "das Verzeichnis gibt es nicht";
-        case 70:
-        case 75:
+        case dos_error::WriteProtected:
+        case dos_error::AccessDenied:
             return "keine Leseberechtigung";
-        case 7:
+        case dos_error::OutOfMemory:
             return "zu wenig Arbeitsspeicher";
         default:
             return "Lesefehler";
