@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/Dialogs.h"
+#include "app/ErrorCleanup.h"
 #include "exchange/ExchangePath.h"
 #include "exchange/ExchangeWindow.h"
 #include "exchange/ExportEngine.h"
@@ -27,6 +28,10 @@ enum : int {
 };
 
 constexpr int kFirstButton = kChoice1, kLastButton = kCancel;
+// The export window over the form; its background is kept in the hidden part of the screen
+// (kSaved, at (0, 350)) and copied back over kWindow when the window closes or an error ends it.
+constexpr Rect kWindow{50, 60, 590, 265};
+constexpr Rect kSaved{0, 350, 540, 555};
 constexpr Rect kTargetLine{201, 86, 530, 100}, kFormatLine{201, 101, 530, 115},
     kModeLine{201, 116, 530, 130};
 
@@ -59,7 +64,7 @@ std::string formatCaption(int format) {
 void closeExportWindow(App& app) {
     DisableButtons(app, kFirstButton, kLastButton);
     app.kit.GtMouseHide();
-    copyWindowBack(app, export_dialog::Saved, export_dialog::Window);
+    copyWindowBack(app, kSaved, kWindow);
 }
 
 void chooseMode(App& app) {
@@ -182,8 +187,10 @@ void runExportDialog(App& app) {
     s.exportMode = 1;
     s.ioFormat = io_format::Own;
     s.errorContext = context::Export;
-    const Rect& w = export_dialog::Window;
-    k.GtCopyBlock(w.x1, w.y1, w.x2, w.y2, export_dialog::Saved.x1, export_dialog::Saved.y1);
+    ErrorCleanup cleanup(app.errorCleanups, context::Export,
+                         [&app] { closeExportDialogAfterError(app); });
+    const Rect& w = kWindow;
+    k.GtCopyBlock(w.x1, w.y1, w.x2, w.y2, kSaved.x1, kSaved.y1);
     k.GtSetColours(8, 7, 15, 0);
     k.GtDefineButton(55, 60, 590, 260, 0, kCancel);
     k.GtSetStyle(13);
@@ -229,4 +236,11 @@ void runExportDialog(App& app) {
             return;
         }
     }
+}
+
+void closeExportDialogAfterError(App& app) {
+    DisableButtons(app, kOk, kCancel);
+    app.kit.GtMouseHide();
+    copyWindowBack(app, kSaved, kWindow);
+    app.store.closeRubrik(app.store.second);
 }

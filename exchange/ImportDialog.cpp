@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Dialogs.h"
+#include "app/ErrorCleanup.h"
 #include "exchange/ExchangePath.h"
 #include "exchange/ExchangeWindow.h"
 #include "exchange/ImportRun.h"
@@ -23,6 +24,10 @@ enum : int {
 // The range of buttons the dialog takes out of the hit test while the file box or the input
 // bar is open, and the ranges it disables when it closes.
 constexpr int kFirstButton = 14, kLastButton = 25, kLastAfterOwnImport = 50;
+// The dialog's window over the form; its background is kept in the hidden part of the screen
+// (kSaved, at (0, 350)) and copied back over kWindow when the dialog closes or an error ends it.
+constexpr Rect kWindow{50, 60, 590, 295};
+constexpr Rect kSaved{0, 350, 540, 585};
 constexpr Rect kSourceLine{201, 86, 530, 100}, kFormatLine{201, 101, 530, 115},
     kTargetLine{201, 116, 530, 131}, kInside{65, 135, 585, 264};
 
@@ -38,14 +43,25 @@ const ButtonSpec kFormats[] = {
     {kOwn, {366, 101, 530, 115}, 0, 1, "JUDEX-Format"},
 };
 
+int contextFor(int format) {
+    return format == io_format::Ascii ? context::ImportAscii : context::ImportOwn;
+}
+
+ErrorCleanup::Steps closeAfterError(App& app, int errorContext) {
+    return [&app, errorContext] { closeImportDialogAfterError(app, errorContext); };
+}
+
 struct Dialog {
     App& app;
+    ErrorCleanup cleanup;  // for the context of the chosen format
     std::string sourceDir, sourceFile, targetDir;
 };
 
-void setFormat(App& app, int format) {
-    app.state.ioFormat = format;
-    app.state.errorContext = format == io_format::Ascii ? context::ImportAscii : context::ImportOwn;
+void setFormat(Dialog& d, int format) {
+    RunState& s = d.app.state;
+    s.ioFormat = format;
+    s.errorContext = contextFor(format);
+    d.cleanup.rebind(s.errorContext, closeAfterError(d.app, s.errorContext));
 }
 
 std::string formatCaption(int format) {
@@ -95,7 +111,7 @@ void chooseFormat(Dialog& d) {
             }
             return key.ch == keys::Enter ? ring.focus() : NoCommand;
         });
-    setFormat(app, chosen == kAscii ? io_format::Ascii : io_format::Own);
+    setFormat(d, chosen == kAscii ? io_format::Ascii : io_format::Own);
     DisableButtons(app, kAscii, kOwn);
     clearValueLine(app, kFormatLine);
     showValue(app, 106, formatCaption(s.ioFormat));
@@ -107,7 +123,7 @@ void endImport(App& app, int64_t count, bool ascii) {
                "      Datensätze importiert."_cp);
     DisableButtons(app, kOk, ascii ? kCancel : kLastAfterOwnImport);
     app.kit.GtMouseHide();
-    copyWindowBack(app, import_dialog::Saved, import_dialog::Window);
+    copyWindowBack(app, kSaved, kWindow);
 }
 
 // OK: the source, then the import. None: the dialog goes on.
@@ -143,11 +159,16 @@ ImportOutcome okPressed(Dialog& d) {
 
 void runImportDialog(App& app) {
     Kit& k = app.kit;
-    Dialog d{app, {}, {}, app.store.dataDir};
-    setFormat(app, io_format::Own);
+    int own = contextFor(io_format::Own);
+    Dialog d{app,
+             ErrorCleanup(app.errorCleanups, own, closeAfterError(app, own)),
+             {},
+             {},
+             app.store.dataDir};
+    setFormat(d, io_format::Own);
     k.GtMouseHide();
-    const Rect& w = import_dialog::Window;
-    k.GtCopyBlock(w.x1, w.y1, w.x2, w.y2, import_dialog::Saved.x1, import_dialog::Saved.y1);
+    const Rect& w = kWindow;
+    k.GtCopyBlock(w.x1, w.y1, w.x2, w.y2, kSaved.x1, kSaved.y1);
     k.GtSetColours(8, 7, 15, 0);
     k.GtDefineButton(55, 60, 590, 290, 0, kCancel);
     k.GtSetStyle(13);
@@ -193,8 +214,21 @@ void runImportDialog(App& app) {
             FlashButton(app, kCancel, "Abbruch");
             DisableButtons(app, kTarget, kCancel);
             k.GtMouseHide();
-            copyWindowBack(app, import_dialog::Saved, import_dialog::Window);
+            copyWindowBack(app, kSaved, kWindow);
             return;
         }
     }
+}
+
+void closeImportDialogAfterError(App& app, int errorContext) {
+    if (errorContext == context::ImportOwn) {
+        // With the areas saved over the dialog since it opened.
+        closeWindow(app, kOk, kCancel);
+    } else {
+        DisableButtons(app, kOk, kCancel);
+        app.kit.GtMouseHide();
+    }
+    // The dialog is still on the screen over the form, whose cells are the record the editor
+    // saves: its saved background goes back.
+    copyWindowBack(app, kSaved, kWindow);
 }

@@ -12,8 +12,8 @@ SUBSYSTEMS="search exchange setup help editor viewer"
 ENTRY_HEADERS="search/SearchEntry.h exchange/ImportDialog.h exchange/ExportDialog.h
   setup/InfoSetup.h setup/FileSelectBox.h help/HelpViewer.h viewer/RecordViewer.h
   viewer/PrintSheet.h editor/EditField.h"
-APP_HEADERS="App.h RunState.h Dialogs.h DialogKit.h ErrorHandler.h MainScreenButtons.h
-  ProgramFiles.h Screens.h"
+APP_HEADERS="App.h RunState.h Dialogs.h DialogKit.h ErrorCleanup.h ErrorHandler.h
+  MainScreenButtons.h ProgramFiles.h Screens.h"
 
 contains() {  # contains WORD LIST...
   local w=$1; shift
