@@ -61,10 +61,6 @@ void ImportTarget::write(int r, const std::string& a, const std::string& g, cons
     index_->noteWritten(r, recNo, a);
 }
 
-int64_t ImportTarget::writtenTo(int r) const {
-    return appenders_[r] ? appenders_[r]->appended() : 0;
-}
-
 void ImportTarget::account() {
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         if (!appenders_[r]) continue;

@@ -36,8 +36,6 @@ class ImportTarget {
     void write(int r, const Datensatz& d) {
         write(r, d.aktenzeichen, d.gericht, d.stichwort, d.textRecord());
     }
-    // Records of Rubrik r in the files or on their way (this import's).
-    int64_t writtenTo(int r) const;
 
     // Writes every record taken so far (before the user is asked anything).
     void flush();
