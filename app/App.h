@@ -2,6 +2,7 @@
 // The application: the platform services, the run state and the record store, reached by
 // reference from every screen.
 
+#include "app/ErrorCleanup.h"
 #include "app/RunState.h"
 #include "platform/Dos.h"
 #include "platform/DosError.h"
@@ -22,6 +23,8 @@ class App {
     Printer& printer;
     RunState state;
     RecordStore store;
+    // What the dialogs an error cuts short leave for the error handler to undo.
+    ErrorCleanups errorCleanups;
 };
 
 // Exit codes of a run besides 0 (ended by itself) and a backend's stop code.

@@ -133,18 +133,6 @@ void FocusRing::step(int delta) {
     app_.kit.GtMouseShow();
 }
 
-void FocusRing::moveTo(int number) {
-    for (size_t i = 0; i < numbers_.size(); ++i) {
-        if (numbers_[i] != number) continue;
-        app_.kit.GtMouseHide();
-        redrawButton(app_, focus(), caption());
-        index_ = static_cast<int>(i);
-        highlight();
-        app_.kit.GtMouseShow();
-        return;
-    }
-}
-
 void closeWindow(App& app, int firstButton, int lastButton, int savedLevel) {
     DisableButtons(app, firstButton, lastButton);
     app.kit.GtMouseHide();

@@ -95,8 +95,6 @@ class FocusRing {
     void highlight();
     // Moves the focus by `delta` places round the ring.
     void step(int delta);
-    // Moves the focus to the button with `number` (ignored when it is not in the ring).
-    void moveTo(int number);
 
   private:
     App& app_;

@@ -5,9 +5,6 @@
 #include "app/Dialogs.h"
 #include "app/ProgramFiles.h"
 #include "app/TitlePicture.h"
-#include "exchange/ExportDialog.h"
-#include "exchange/ImportDialog.h"
-#include "help/HelpViewer.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 
@@ -61,18 +58,9 @@ ResumeAt resumePoint(int errorContext) {
     }
 }
 
-void errorHandler(App& app, int number) {
-    errorHandler(app, number, app.state.errorContext);
-}
-
 namespace {
 
 constexpr int kOkButton = 0;
-
-// Puts a dialog's background back from the hidden part of the screen.
-void copyBack(App& app, const Rect& saved, const Rect& window) {
-    app.kit.GtCopyBlock(saved.x1, saved.y1, saved.x2, saved.y2, window.x1, window.y1);
-}
 
 void showErrorBox(App& app, int number) {
     Kit& k = app.kit;
@@ -94,39 +82,24 @@ void showErrorBox(App& app, int number) {
 
 }  // namespace
 
-void errorHandler(App& app, int number, int errorContext) {
-    Kit& k = app.kit;
+void errorHandler(App& app, int number) {
+    int errorContext = app.state.errorContext;
     showErrorBox(app, number);
+    // The dialogs the error cut short take themselves off the screen first.
+    app.errorCleanups.runUnwound(errorContext);
 
     switch (errorContext) {
         case context::Viewer:
         case context::EditorImport:
         case context::EditorPrint:
-            break;  // nothing to undo: the viewer or the editor goes on with its files open
+        case context::Export:  // the export's own target closed with its window
+        case context::Help:    // the help file closed as the viewer unwound
+            break;  // the viewer, the editor or the main screen goes on with its files open
         case context::ImportOwn:
-            closeWindow(app, import_dialog::FirstButton, import_dialog::LastButton);
-            // The import dialog is still on the screen over the form, whose cells are the
-            // record the editor saves: its saved background goes back, as for an ASCII import.
-            copyBack(app, import_dialog::Saved, import_dialog::Window);
-            app.store.closeAll();
-            break;
-        case context::Export:
-            DisableButtons(app, export_dialog::FirstButton, export_dialog::LastButton);
-            k.GtMouseHide();
-            copyBack(app, export_dialog::Saved, export_dialog::Window);
-            // The export target; the viewer's own files stay open.
-            app.store.closeRubrik(app.store.second);
-            break;
         case context::ImportAscii:
-            DisableButtons(app, import_dialog::FirstButton, import_dialog::LastButton);
-            k.GtMouseHide();
-            copyBack(app, import_dialog::Saved, import_dialog::Window);
             app.store.closeAll();
             break;
-        case context::Help:
-            DisableButtons(app, help_viewer::FirstButton, help_viewer::LastButton);
-            break;  // the help file closed as the viewer unwound
-        default:    // the main screen, and any context no screen sets
+        default:  // the main screen, and any context no screen sets
             try {
                 app.store.dataDir = app.dos.workingDirectory();
             } catch (const DosError&) {

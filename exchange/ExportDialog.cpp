@@ -4,7 +4,7 @@
 
 #include "app/App.h"
 #include "app/Dialogs.h"
-#include "exchange/ExchangePath.h"
+#include "app/ErrorCleanup.h"
 #include "exchange/ExchangeWindow.h"
 #include "exchange/ExportEngine.h"
 #include "platform/Cp437.h"
@@ -13,29 +13,23 @@
 
 namespace {
 
-// Buttons of the window; the choice buttons exist only while a choice is open.
-enum : int {
-    kChoice1 = 14,
-    kChoice2 = 15,
-    kChoice3 = 16,
-    kMode = 20,
-    kFormat = 21,
-    kTarget = 22,
-    kSource = 23,
-    kOk = 24,
-    kCancel = 25,
-};
+namespace ew = exchange_window;
 
-constexpr int kFirstButton = kChoice1, kLastButton = kCancel;
-constexpr Rect kTargetLine{201, 86, 530, 100}, kFormatLine{201, 101, 530, 115},
-    kModeLine{201, 116, 530, 130};
+// The window's own labels.
+enum : int { kMode = 20, kTarget = 22, kSource = 23 };
+// The buttons of a choice, which exist only while it is open.
+enum : int { kChoice1 = 14, kChoice2 = 15, kChoice3 = 16 };
+
+// The export window over the form.
+constexpr Rect kWindow{50, 60, 590, 265};
+constexpr Rect kModeLine{201, 116, 530, 130};
 
 const ButtonSpec kButtons[] = {
-    {kCancel, {60, 242, 310, 257}, 0, 1, "Abbruch"},
-    {kOk, {335, 242, 585, 257}, 0, 1, "OK"},
+    {ew::Cancel, {60, 242, 310, 257}, 0, 1, "Abbruch"},
+    {ew::Ok, {335, 242, 585, 257}, 0, 1, "OK"},
     {kSource, {70, 70, 200, 85}, 0, 13, "Datenquelle:"},
     {kTarget, {70, 86, 200, 100}, 0, 13, "Datenziel  :"},
-    {kFormat, {70, 101, 200, 115}, 0, 1, "I/O-Format :"},
+    {ew::Format, {70, 101, 200, 115}, 0, 1, "I/O-Format :"},
     {kMode, {70, 116, 200, 130}, 0, 1, "Export-Modus:"},
 };
 
@@ -44,22 +38,13 @@ const ButtonSpec kModeChoices[] = {
     {kChoice2, {311, 116, 420, 130}, 0, 1, "Gesamtsätze"_cp},
     {kChoice3, {421, 116, 530, 130}, 0, 1, "Einzelsatz"},
 };
-const ButtonSpec kFormatChoices[] = {
-    {kChoice1, {201, 101, 365, 115}, 0, 1, "ASCII-Text"},
-    {kChoice2, {366, 101, 530, 115}, 0, 1, "JUDEX-Format"},
-};
 
 std::string modeCaption(int mode) {
     return kModeChoices[export_mode::Selection - mode].caption;
 }
-std::string formatCaption(int format) {
-    return kFormatChoices[format - 1].caption;
-}
 
 void closeExportWindow(App& app) {
-    DisableButtons(app, kFirstButton, kLastButton);
-    app.kit.GtMouseHide();
-    copyWindowBack(app, export_dialog::Saved, export_dialog::Window);
+    closeExchangeWindow(app, kWindow, ew::FirstButton, ew::LastButton);
 }
 
 void chooseMode(App& app) {
@@ -87,63 +72,19 @@ void chooseMode(App& app) {
     showValue(app, 121, modeCaption(s.exportMode));
 }
 
-void chooseFormat(App& app) {
-    RunState& s = app.state;
-    FlashButton(app, kFormat, "I/O-Format :");
-    defineButtons(app, kFormatChoices);
-    FocusRing ring(app, kFormatChoices, s.ioFormat - 1);
-    ring.highlight();
-    app.kit.GtMouseShow();
-    int chosen = waitForCommand(
-        app, [](int c) { return c == kChoice1 || c == kChoice2; },
-        [&](const Key& key) {
-            if (key.extended()) {
-                // Any two-byte key switches the format at once.
-                ring.step(1);
-                s.ioFormat = ring.focus() - kChoice1 + 1;
-                return NoCommand;
-            }
-            return key.ch == keys::Enter ? ring.focus() : NoCommand;
-        });
-    s.ioFormat = chosen - kChoice1 + 1;
-    DisableButtons(app, kChoice1, kChoice2);
-    clearValueLine(app, kFormatLine);
-    showValue(app, 106, formatCaption(s.ioFormat));
-    clearValueLine(app, kTargetLine);
-}
-
 // OK: the target, then the engine. False: the window stays open.
 bool okPressed(App& app) {
     RunState& s = app.state;
     bool ascii = s.ioFormat == io_format::Ascii;
-    FlashButton(app, kOk, "OK");
-    DisableButtons(app, kFirstButton, kLastButton);
-    std::string path;
-    if (s.useFileBox == on_off::On) {
-        FileSelectBox(app, file_box::Layout, ascii ? file_box::ModeSave : file_box::ModePath);
-        path = s.fileBoxResult;
-    } else {
-        InputBar(app, 21, 2, 4, 10, 14,
-                 ascii ? "Kompletter Pfad incl. Dateiname" : "Kompletter Pfad ohne Dateiname");
-        path = typedPath(s.inputText);
-    }
-    EnableButtons(app, kFirstButton, kLastButton);
+    FlashButton(app, ew::Ok, "OK");
+    std::string path = ascii ? askPath(app, file_box::ModeSave, "Kompletter Pfad incl. Dateiname")
+                             : askPath(app, file_box::ModePath, "Kompletter Pfad ohne Dateiname");
     if (path.empty()) return false;
     s.exchangeFile.clear();
-    if (ascii) {
-        SplitPath split = splitFilePath(path);
-        s.exchangeDir = split.dir;
-        s.exchangeFile = split.file;
-    } else {
-        s.exchangeDir = asDirectory(path);
-    }
-    clearValueLine(app, kTargetLine);
-    showValue(app, 91, s.exchangeDir + s.exchangeFile);
-    if (ascii && s.exchangeFile.empty()) {
-        MessageBox(app, 200, 100, "    Für den ASCII-Export"_cp, "     ist ein  Dateiname ",
-                   "   zwingend Erforderlich !");
-        return false;
-    }
+    SplitPath target = exchangePath(path, ascii);
+    s.exchangeDir = target.dir;
+    s.exchangeFile = target.file;
+    if (!showExchangePath(app, s.exchangeDir, s.exchangeFile, ascii, "Export")) return false;
     switch (s.exportMode) {
         case export_mode::SingleRecord:
             exportEinzelsatz(app);
@@ -176,57 +117,37 @@ void showRecordAfter(App& app) {
 }  // namespace
 
 void runExportDialog(App& app) {
-    Kit& k = app.kit;
     RunState& s = app.state;
-    k.GtMouseHide();
     s.exportMode = export_mode::SingleRecord;
     s.ioFormat = io_format::Own;
     s.errorContext = context::Export;
-    const Rect& w = export_dialog::Window;
-    k.GtCopyBlock(w.x1, w.y1, w.x2, w.y2, export_dialog::Saved.x1, export_dialog::Saved.y1);
-    k.GtSetColours(8, 7, 15, 0);
-    k.GtDefineButton(55, 60, 590, 260, 0, kCancel);
-    k.GtSetStyle(13);
-    k.GtText(66, 439, 15, 3, 8, "DATEN EXPORTIEREN");
-    k.GtText(65, 440, 0, 3, 8, "DATEN EXPORTIEREN");
-    defineButtons(app, kButtons);
+    ErrorCleanup cleanup(app.errorCleanups, context::Export,
+                         [&app] { closeExportDialogAfterError(app); });
+    openExchangeWindow(app, kWindow, "DATEN EXPORTIEREN", kButtons);
     showValue(app, 75, app.store.dataDir);
-    showValue(app, 106, formatCaption(s.ioFormat));
+    showValue(app, ew::FormatY, formatCaption(s.ioFormat));
     showValue(app, 121, modeCaption(s.exportMode));
-    KeyMap keyMap = characterKeys([](unsigned char c) {
-        switch (c) {
-            case keys::Enter:
-                return int{kOk};
-            case keys::Esc:
-                return int{kCancel};
-            case 'I':
-            case 'i':
-                return int{kFormat};
-            case 'E':
-            case 'e':
-                return int{kMode};
-            default:
-                return 0;
-        }
-    });
-    for (;;) {
-        k.GtMouseShow();
-        int command = waitForCommand(
-            app, [](int c) { return c == kMode || c == kFormat || c == kOk || c == kCancel; },
-            keyMap);
-        if (command == kMode) {
-            chooseMode(app);
-        } else if (command == kFormat) {
-            chooseFormat(app);
-        } else if (command == kOk) {
-            if (!okPressed(app)) continue;
-            closeExportWindow(app);
-            showRecordAfter(app);
-            return;
-        } else {
-            FlashButton(app, kCancel, "Abbruch");
-            closeExportWindow(app);
-            return;
-        }
-    }
+    runExchangeWindow(app, {.window = kWindow,
+                            .own = kMode,
+                            .ownKey = 'E',
+                            .chooseOwn = [&app] { chooseMode(app); },
+                            .chooseFormat =
+                                [&app] {
+                                    chooseFormat(app, kChoice1);
+                                    // The target typed for the other format no longer holds.
+                                    clearValueLine(app, ew::PathLine);
+                                },
+                            .ok =
+                                [&app] {
+                                    if (!okPressed(app)) return false;
+                                    closeExportWindow(app);
+                                    showRecordAfter(app);
+                                    return true;
+                                },
+                            .firstClosed = ew::FirstButton});
+}
+
+void closeExportDialogAfterError(App& app) {
+    closeExchangeWindow(app, kWindow, ew::Ok, ew::Cancel);
+    app.store.closeRubrik(app.store.second);
 }

@@ -3,17 +3,11 @@
 // ASCII exchange file. Started by "Import" of the entry editor (outside a change); it returns to
 // the editor's key loop.
 
-#include "app/DialogKit.h"
-
 class App;
 
-namespace import_dialog {
-// The dialog's window over the form; its background is kept in the hidden part of the screen
-// (`Saved`, at (0, 350)) and copied back over `Window` when the dialog closes or an error ends it.
-constexpr Rect Window{50, 60, 590, 295};
-constexpr Rect Saved{0, 350, 540, 585};
-// The buttons an error leaves defined.
-constexpr int FirstButton = 24, LastButton = 25;
-}  // namespace import_dialog
-
+// Runs the dialog under errorContext 6 (JUDEX-Format) or 8 (ASCII-Text), whichever format is
+// chosen; the context stays in force after it.
 void runImportDialog(App& app);
+// What an error under `errorContext` that cuts the dialog short leaves to undo: its buttons go
+// and the form under its window comes back. The dialog sets this up for the error handler itself.
+void closeImportDialogAfterError(App& app, int errorContext);

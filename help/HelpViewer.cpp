@@ -3,18 +3,18 @@
 #include "app/App.h"
 #include "app/DialogKit.h"
 #include "app/Dialogs.h"
+#include "app/ErrorCleanup.h"
 #include "app/MainScreenButtons.h"
 #include "app/ProgramFiles.h"
 #include "help/HelpText.h"
 
 namespace {
 
-namespace hv = help_viewer;
-
 constexpr int kNext = 97;  // "Weiter = TASTE"
 constexpr int kEsc = 98;
 constexpr int kPage = 99;  // the page box
-static_assert(kNext == hv::FirstButton && kPage == hv::LastButton);
+// The viewer's buttons, the range it takes out of the hit test when it ends.
+constexpr int kFirstButton = kNext, kLastButton = kPage;
 
 const ButtonSpec kPageButtons[] = {
     {kEsc, {60, 272, 160, 287}, 0, 1, "ESC"},
@@ -63,6 +63,8 @@ bool helpAvailable(App& app) {
 
 void runHelpViewer(App& app) {
     app.state.errorContext = context::Help;
+    ErrorCleanup cleanup(app.errorCleanups, context::Help,
+                         [&app] { closeHelpViewerAfterError(app); });
     // The file stays open while the pages are shown; an error unwinds through here and closes it.
     HelpText text(app.store.dataDir + kHelpFile);
     DisableButtons(app, main_button::Title, main_button::Last);
@@ -77,9 +79,13 @@ void runHelpViewer(App& app) {
         int choice = waitForCommand(app, {kNext, kEsc}, keys);
         FlashButton(app, choice, findButton(kPageButtons, choice)->caption);
         if (choice == kEsc || y == kAfterEndMarker) {
-            DisableButtons(app, hv::FirstButton, hv::LastButton);
+            DisableButtons(app, kFirstButton, kLastButton);
             text.close();
             return;
         }
     }
+}
+
+void closeHelpViewerAfterError(App& app) {
+    DisableButtons(app, kFirstButton, kLastButton);
 }

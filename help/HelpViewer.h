@@ -3,13 +3,11 @@
 
 class App;
 
-namespace help_viewer {
-// The viewer's buttons, which an error while its file is open takes out of the hit test.
-constexpr int FirstButton = 97, LastButton = 99;
-}  // namespace help_viewer
-
 // Whether "Hilfe" has something to show (the help text exists and can be read).
 bool helpAvailable(App& app);
 // Runs the help viewer (errorContext 9 while its file is open); the caller then rebuilds the main
 // screen.
 void runHelpViewer(App& app);
+// What an error while its file is open leaves to undo: the viewer's buttons go out of the hit
+// test (the file closes as the viewer unwinds). The viewer sets this up for the error handler.
+void closeHelpViewerAfterError(App& app);

@@ -543,13 +543,6 @@ void Dos::removeFile(const std::string& path) {
     if (::unlink(p.c_str()) != 0) fail(errno, p);
 }
 
-int64_t Dos::fileSize(const std::string& path) {
-    std::string p = os(path);
-    struct stat st;
-    if (::stat(p.c_str(), &st) != 0) fail(errno, p);
-    return st.st_size;
-}
-
 bool Dos::sameFile(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     if (::stat(os(a).c_str(), &sa) != 0 || ::stat(os(b).c_str(), &sb) != 0) return false;

@@ -153,7 +153,6 @@ class Dos {
     // Flushes a directory's entries (new, renamed and removed names) to the disk.
     void syncDirectory(const std::string& dir);
     void removeFile(const std::string& path);
-    int64_t fileSize(const std::string& path);
     // True when both paths name the same existing file or directory (links and "./" resolved).
     bool sameFile(const std::string& a, const std::string& b);
     std::vector<DirEntry> listDirectory(const std::string& dir);

@@ -1,10 +1,9 @@
 #include "viewer/RecordViewer.h"
 
-#include <utility>
-
 #include "app/App.h"
 #include "app/DialogKit.h"
 #include "app/Dialogs.h"
+#include "app/ErrorCleanup.h"
 #include "app/ErrorHandler.h"
 #include "exchange/ExportDialog.h"
 #include "search/SearchEntry.h"
@@ -73,14 +72,7 @@ void quit(App& app) {
     clearCommandBar(app);
 }
 
-// What the viewer keeps across its commands.
-struct ViewerSession {
-    // True from the opening of the export window until it closes normally; an error inside it
-    // leaves it true for the recovery, which closes the window.
-    bool exportWindowOpen = false;
-};
-
-ViewerStep runCommand(App& app, ViewerSession& session, int command) {
+ViewerStep runCommand(App& app, int command) {
     RunState& s = app.state;
     switch (command) {
         case viewer::Quit:
@@ -104,17 +96,19 @@ ViewerStep runCommand(App& app, ViewerSession& session, int command) {
             s.errorContext = context::Viewer;
             runKeywordListFromViewer(app);
             return dispatchResult(app);
-        case viewer::Export:
+        case viewer::Export: {
             FlashButton(app, command, viewerCaption(command));
             // The export dialog keeps this context after it closes, until another command
             // sets one.
-            session.exportWindowOpen = true;
             s.errorContext = context::Export;
+            // The engine's dialogs used the counters' numbers: they are defined and drawn anew,
+            // after the export window, also when an error cuts the export short.
+            ErrorCleanup counters(app.errorCleanups, context::Export,
+                                  [&app] { restoreViewerCounters(app); });
             runExportDialog(app);
-            session.exportWindowOpen = false;
-            // The engine's dialogs used the counters' numbers: they are defined and drawn anew.
             restoreViewerCounters(app);
             return ViewerStep::CommandLoop;
+        }
         case viewer::First:
         case viewer::Previous:
         case viewer::Next:
@@ -130,7 +124,7 @@ ViewerStep runCommand(App& app, ViewerSession& session, int command) {
 
 // Polls until a command leaves the loop. A mouse button that stays down repeats its command on
 // every pass: the loop does not wait for the release.
-ViewerStep commandLoop(App& app, ViewerSession& session) {
+ViewerStep commandLoop(App& app) {
     app.state.changeMode = on_off::Off;
     // Ctrl+C copies the record shown; it is no command of the bar.
     const KeyMap keyMap = [&app](const Key& key) -> int {
@@ -144,7 +138,7 @@ ViewerStep commandLoop(App& app, ViewerSession& session) {
         app.kit.GtMouseShow();
         int command = pollCommand(app, keyMap);
         if (command < viewer::Quit || command > viewer::Change) continue;
-        ViewerStep step = runCommand(app, session, command);
+        ViewerStep step = runCommand(app, command);
         if (step != ViewerStep::CommandLoop) return step;
     }
 }
@@ -152,36 +146,28 @@ ViewerStep commandLoop(App& app, ViewerSession& session) {
 }  // namespace
 
 void runRecordViewer(App& app) {
-    ViewerSession session;
     ViewerStep step = ViewerStep::Rebuild;
     for (;;) {
         try {
             memoryErrorsAsDosError([&] {
                 if (step == ViewerStep::Rebuild) startAndRebuild(app);
-                step = commandLoop(app, session);
+                step = commandLoop(app);
             });
             if (step == ViewerStep::Quit) return;
         } catch (const DosError& e) {
             // Errors under the contexts of the viewer's own commands come back here; all
             // others end the viewer and go on where their context says.
-            int inForce = app.state.errorContext;
-            if (resumePoint(inForce) != ResumeAt::Viewer) {
+            if (resumePoint(app.state.errorContext) != ResumeAt::Viewer) {
                 // The viewer ends here without its command loop starting again, which is what
                 // clears the flag: a change the error broke off must not make a later entry of
                 // new data look like a change (its Import would be refused).
                 app.state.changeMode = on_off::Off;
                 throw;
             }
-            bool windowOpen = std::exchange(session.exportWindowOpen, false);
-            if (inForce == context::Export && !windowOpen) {
-                // The export's context outlives its window: an error in a later command has
-                // no window to close, and the export window's saved background, an old copy
-                // of the form, must not be put back over the record shown now.
-                errorHandler(app, e.number(), context::Viewer);
-            } else {
-                errorHandler(app, e.number());
-                if (inForce == context::Export) restoreViewerCounters(app);
-            }
+            // The export's context outlives its window, but its clean-up does not: an error in a
+            // later command has no window to close, and the export window's saved background,
+            // an old copy of the form, is not put back over the record shown now.
+            errorHandler(app, e.number());
             step = ViewerStep::CommandLoop;
         }
     }

@@ -80,137 +80,164 @@ std::string HeadlessBackend::cellDump(const Screen& screen) {
     return out;
 }
 
+namespace {
+
+void writeHarnessFile(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) throw HarnessError("cannot write " + path);
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !written) throw HarnessError("cannot write " + path);
+}
+
+}  // namespace
+
+std::string HeadlessBackend::outPath(const std::string& name, const char* extension) const {
+    std::string base = options_.outDir.empty() ? std::string(".") : options_.outDir;
+    return base + "/" + name + extension;
+}
+
 void HeadlessBackend::snapshot(const ScriptItem& item) {
     if (!screen_) return;
-    std::string base = options_.outDir.empty() ? std::string(".") : options_.outDir;
     if (item.kind == ScriptItem::Shot) {
-        std::string path = base + "/" + item.name + ".png";
+        std::string path = outPath(item.name, ".png");
         try {
             writeScreenPng(*screen_, path);
         } catch (const DosError&) {
             throw HarnessError("cannot write " + path);
         }
     } else {
-        std::string path = base + "/" + item.name + ".txt";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) throw HarnessError("cannot write " + path);
-        std::string dump = cellDump(*screen_);
-        bool written = std::fwrite(dump.data(), 1, dump.size(), f) == dump.size();
-        if (std::fclose(f) != 0 || !written) throw HarnessError("cannot write " + path);
+        writeHarnessFile(outPath(item.name, ".txt"), cellDump(*screen_));
     }
 }
 
-std::optional<Key> HeadlessBackend::step(bool keyboardRead) {
-    bool progressed = false;
-    while (next_ < script_.size()) {
-        ScriptItem& item = script_[next_];
-        switch (item.kind) {
-            case ScriptItem::Shot:
-            case ScriptItem::Cells:
-                snapshot(item);
-                ++next_;
-                continue;
-            case ScriptItem::SetClipboard:
-                clipboard_ = item.name;
-                ++next_;
-                continue;
-            case ScriptItem::SaveClipboard: {
-                std::string path = (options_.outDir.empty() ? std::string(".") : options_.outDir) +
-                                   "/" + item.name + ".txt";
-                FILE* f = std::fopen(path.c_str(), "wb");
-                if (!f) throw HarnessError("cannot write " + path);
-                bool written =
-                    std::fwrite(clipboard_.data(), 1, clipboard_.size(), f) == clipboard_.size();
-                if (std::fclose(f) != 0 || !written) throw HarnessError("cannot write " + path);
-                ++next_;
-                continue;
-            }
-            case ScriptItem::InjectFault:
-                if (item.name == "clear")
-                    Faults::instance().clear();
-                else
-                    Faults::instance().add(item.fault);
-                ++next_;
-                continue;
-            case ScriptItem::CloseWindow:
-                // As the window does: on the main menu the close ends the program as Esc
-                // does; elsewhere it is refused and the program is told so.
-                if (!closeEnds_) {
-                    if (!closeAllowed_) {
-                        closeRefused_ = true;
-                        ++next_;
-                        return std::nullopt;
-                    }
-                    closeEnds_ = true;
-                }
-                if (!keyboardRead) break;
-                closeEnds_ = false;
-                ++next_;
-                return Key::character(keys::Esc);
-            case ScriptItem::KeyPress:
-                if (!keyboardRead) {
-                    // A script that holds a button where the program only polls the mouse
-                    // would wait for ever for its key: the run ends with a message instead.
-                    if (++mousePollsWhileKeyWaits_ > 1000000)
-                        throw ScriptStuck(
-                            "the program reads no keys while the mouse button is held; the "
-                            "script waits for ever");
-                    break;
-                }
-                mousePollsWhileKeyWaits_ = 0;
-                ++next_;
-                return item.key;
-            case ScriptItem::Move:
-            case ScriptItem::Press:
-                mouse_.x = item.x;
-                mouse_.y = item.y;
-                if (item.kind == ScriptItem::Press) mouse_.buttons = 1;
-                ++next_;
-                return std::nullopt;
-            case ScriptItem::Release:
-                mouse_.buttons = 0;
-                ++next_;
-                return std::nullopt;
-            case ScriptItem::Click:
-                if (!itemStarted_) {
-                    itemStarted_ = true;
-                    clickReleased_ = false;
-                    mouse_.x = item.x;
-                    mouse_.y = item.y;
-                    mouse_.buttons = 1;
-                    deadline_ = clock_.nowMs() + 50;
-                    return std::nullopt;
-                }
-                if (!clickReleased_) {
-                    if (clock_.nowMs() < deadline_) break;
-                    mouse_.buttons = 0;
-                    clickReleased_ = true;
-                    return std::nullopt;
-                }
-                itemStarted_ = false;
-                ++next_;
-                progressed = true;
-                continue;
-            case ScriptItem::Wait:
-                if (!itemStarted_) {
-                    itemStarted_ = true;
-                    deadline_ = clock_.nowMs() + item.ms;
-                }
-                if (clock_.nowMs() < deadline_) break;
-                itemStarted_ = false;
-                ++next_;
-                progressed = true;
-                continue;
+void HeadlessBackend::injectFault(const ScriptItem& item) {
+    if (item.name == "clear")
+        Faults::instance().clear();
+    else
+        Faults::instance().add(item.fault);
+}
+
+HeadlessBackend::Turn HeadlessBackend::closeWindow(bool keyboardRead) {
+    // As the window does: on the main menu the close ends the program as Esc does; elsewhere it
+    // is refused and the program is told so.
+    if (!closeEnds_) {
+        if (!closeAllowed_) {
+            closeRefused_ = true;
+            ++next_;
+            return {Turn::Deliver, std::nullopt};
         }
-        break;
+        closeEnds_ = true;
     }
+    if (!keyboardRead) return {Turn::LetTimePass, std::nullopt};
+    closeEnds_ = false;
+    ++next_;
+    return {Turn::Deliver, Key::character(keys::Esc)};
+}
+
+HeadlessBackend::Turn HeadlessBackend::keyPress(const ScriptItem& item, bool keyboardRead) {
+    if (!keyboardRead) {
+        // A script that holds a button where the program only polls the mouse would wait for
+        // ever for its key: the run ends with a message instead.
+        if (++mousePollsWhileKeyWaits_ > 1000000)
+            throw ScriptStuck(
+                "the program reads no keys while the mouse button is held; the script waits for "
+                "ever");
+        return {Turn::LetTimePass, std::nullopt};
+    }
+    mousePollsWhileKeyWaits_ = 0;
+    ++next_;
+    return {Turn::Deliver, item.key};
+}
+
+// Down at once, up 50 ms later, done at the poll after that.
+HeadlessBackend::Turn HeadlessBackend::click(const ScriptItem& item) {
+    if (!itemStarted_) {
+        itemStarted_ = true;
+        clickReleased_ = false;
+        mouse_.x = item.x;
+        mouse_.y = item.y;
+        mouse_.buttons = 1;
+        deadline_ = clock_.nowMs() + 50;
+        return {Turn::Deliver, std::nullopt};
+    }
+    if (!clickReleased_) {
+        if (clock_.nowMs() < deadline_) return {Turn::LetTimePass, std::nullopt};
+        mouse_.buttons = 0;
+        clickReleased_ = true;
+        return {Turn::Deliver, std::nullopt};
+    }
+    itemStarted_ = false;
+    ++next_;
+    return {Turn::NextItem, std::nullopt};
+}
+
+HeadlessBackend::Turn HeadlessBackend::wait(const ScriptItem& item) {
+    if (!itemStarted_) {
+        itemStarted_ = true;
+        deadline_ = clock_.nowMs() + item.ms;
+    }
+    if (clock_.nowMs() < deadline_) return {Turn::LetTimePass, std::nullopt};
+    itemStarted_ = false;
+    ++next_;
+    return {Turn::NextItem, std::nullopt};
+}
+
+HeadlessBackend::Turn HeadlessBackend::runItem(const ScriptItem& item, bool keyboardRead) {
+    switch (item.kind) {
+        case ScriptItem::Shot:
+        case ScriptItem::Cells:
+            snapshot(item);
+            break;
+        case ScriptItem::SetClipboard:
+            clipboard_ = item.name;
+            break;
+        case ScriptItem::SaveClipboard:
+            writeHarnessFile(outPath(item.name, ".txt"), clipboard_);
+            break;
+        case ScriptItem::InjectFault:
+            injectFault(item);
+            break;
+        case ScriptItem::CloseWindow:
+            return closeWindow(keyboardRead);
+        case ScriptItem::KeyPress:
+            return keyPress(item, keyboardRead);
+        case ScriptItem::Move:
+        case ScriptItem::Press:
+            mouse_.x = item.x;
+            mouse_.y = item.y;
+            if (item.kind == ScriptItem::Press) mouse_.buttons = 1;
+            ++next_;
+            return {Turn::Deliver, std::nullopt};
+        case ScriptItem::Release:
+            mouse_.buttons = 0;
+            ++next_;
+            return {Turn::Deliver, std::nullopt};
+        case ScriptItem::Click:
+            return click(item);
+        case ScriptItem::Wait:
+            return wait(item);
+    }
+    // Done at once, with no input for the program: on to the next item.
+    ++next_;
+    return {Turn::NextItem, std::nullopt};
+}
+
+void HeadlessBackend::endPoll(bool keyboardRead) {
     if (next_ >= script_.size()) {
         if (keyboardRead) throw ProgramStop(0);
         // A program that polls only the mouse after the script ran out is stopped as well.
         if (++pollsAfterEnd_ > 100000) throw ProgramStop(0);
     }
-    (void)progressed;
     clock_.advance(10);
+}
+
+std::optional<Key> HeadlessBackend::step(bool keyboardRead) {
+    while (next_ < script_.size()) {
+        Turn turn = runItem(script_[next_], keyboardRead);
+        if (turn.kind == Turn::Deliver) return turn.key;
+        if (turn.kind == Turn::LetTimePass) break;
+    }
+    endPoll(keyboardRead);
     return std::nullopt;
 }
 

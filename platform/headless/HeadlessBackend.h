@@ -63,9 +63,29 @@ class HeadlessBackend : public Backend {
     static std::string cellDump(const Screen& screen);
 
   private:
+    // How a poll goes on after a script item: with the next item, by letting time pass (the
+    // item is not due yet), or at once with what the item delivers (a key, or nothing when it
+    // changed the mouse or refused a close).
+    struct Turn {
+        enum Kind { NextItem, LetTimePass, Deliver } kind;
+        std::optional<Key> key;
+    };
+
     // Runs script items that are due; returns a key when one is delivered to a keyboard read.
     std::optional<Key> step(bool keyboardRead);
+    // The current item's part in this poll; an item that is done moves on to the next one.
+    Turn runItem(const ScriptItem& item, bool keyboardRead);
+    Turn closeWindow(bool keyboardRead);
+    Turn keyPress(const ScriptItem& item, bool keyboardRead);
+    Turn click(const ScriptItem& item);
+    Turn wait(const ScriptItem& item);
+    // After the items of a poll: the run stops when the script has run out, else 10 ms pass.
+    void endPoll(bool keyboardRead);
+
     void snapshot(const ScriptItem& item);
+    void injectFault(const ScriptItem& item);
+    // The file NAME + extension in the output directory.
+    std::string outPath(const std::string& name, const char* extension) const;
 
     std::vector<ScriptItem> script_;
     size_t next_ = 0;

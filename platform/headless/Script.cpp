@@ -52,13 +52,18 @@ bool parseKeyName(const std::string& name, Key& key) {
     return true;
 }
 
-std::vector<ScriptItem> parseScript(const std::string& text) {
-    std::vector<ScriptItem> items;
-    std::istringstream in(text);
-    std::string line;
-    int lineNo = 0;
-    auto bad = [&](const std::string& why) { throw ScriptParseError{lineNo, why}; };
-    auto toInt = [&](const std::string& s) {
+namespace {
+
+// One script line: its command, the rest of the line after the command and one blank, and the
+// words of that rest.
+struct ScriptLine {
+    int number = 0;
+    std::string command, args;
+    std::vector<std::string> words;
+
+    [[noreturn]] void bad(const std::string& why) const { throw ScriptParseError{number, why}; }
+    // A decimal number of at most 9 digits, perhaps negative.
+    int integer(const std::string& s) const {
         if (s.empty()) bad("number expected");
         size_t i = s[0] == '-' ? 1 : 0;
         if (i >= s.size()) bad("number expected");
@@ -66,107 +71,159 @@ std::vector<ScriptItem> parseScript(const std::string& text) {
             if (s[k] < '0' || s[k] > '9') bad("number expected: " + s);
         if (s.size() - i > 9) bad("number too large: " + s);
         return std::stoi(s);
-    };
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#') continue;
-        std::string rest = line.substr(start);
-        std::string cmd = rest.substr(0, rest.find(' '));
-        std::string args = rest.size() > cmd.size() ? rest.substr(cmd.size() + 1) : "";
-        std::istringstream words(args);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
-        ScriptItem item{};
-        if (cmd == "key") {
-            if (w.size() != 1 || !parseKeyName(w[0], item.key)) bad("unknown key: " + args);
-            item.kind = ScriptItem::KeyPress;
-            items.push_back(item);
-        } else if (cmd == "type") {
-            for (char32_t cp : cp437::decodeUtf8(args)) {
-                int code = cp437::fromUnicode(cp);
-                if (code <= 0) bad("character without a code-page-437 form");
-                ScriptItem k{};
-                k.kind = ScriptItem::KeyPress;
-                k.key = Key::character(static_cast<unsigned char>(code));
-                items.push_back(k);
-            }
-        } else if (cmd == "click" || cmd == "press" || cmd == "move") {
-            if (w.size() != 2) bad(cmd + " needs X Y");
-            item.kind = cmd == "click"   ? ScriptItem::Click
-                        : cmd == "press" ? ScriptItem::Press
-                                         : ScriptItem::Move;
-            item.x = toInt(w[0]);
-            item.y = toInt(w[1]);
-            items.push_back(item);
-        } else if (cmd == "release") {
-            if (!w.empty()) bad("release takes nothing");
-            item.kind = ScriptItem::Release;
-            items.push_back(item);
-        } else if (cmd == "wait") {
-            if (w.size() != 1) bad("wait needs MS");
-            item.kind = ScriptItem::Wait;
-            item.ms = toInt(w[0]);
-            if (item.ms < 0) bad("negative wait");
-            items.push_back(item);
-        } else if (cmd == "shot" || cmd == "cells") {
-            if (w.size() != 1 || w[0].find('/') != std::string::npos) bad(cmd + " needs a NAME");
-            item.kind = cmd == "shot" ? ScriptItem::Shot : ScriptItem::Cells;
-            item.name = w[0];
-            items.push_back(item);
-        } else if (cmd == "clipboard") {
-            // The rest of the line, "\n" a line end, "\t" a tab, "\\" a backslash.
-            item.kind = ScriptItem::SetClipboard;
-            for (size_t i = 0; i < args.size(); ++i) {
-                if (args[i] != '\\' || i + 1 >= args.size()) {
-                    item.name += args[i];
-                    continue;
-                }
-                char e = args[++i];
-                if (e == 'n')
-                    item.name += '\n';
-                else if (e == 't')
-                    item.name += '\t';
-                else if (e == '\\')
-                    item.name += '\\';
-                else
-                    bad(std::string("unknown escape \\") + e);
-            }
-            items.push_back(item);
-        } else if (cmd == "clip") {
-            if (w.size() != 1 || w[0].find('/') != std::string::npos) bad("clip needs a NAME");
-            item.kind = ScriptItem::SaveClipboard;
-            item.name = w[0];
-            items.push_back(item);
-        } else if (cmd == "close") {
-            if (!w.empty()) bad("close takes nothing");
-            item.kind = ScriptItem::CloseWindow;
-            items.push_back(item);
-        } else if (cmd == "fault") {
-            // fault OP ERRNO [NTH|every] [NAME]   or   fault clear
-            item.kind = ScriptItem::InjectFault;
-            if (w.size() == 1 && w[0] == "clear") {
-                item.name = "clear";
-            } else {
-                if (w.size() < 2 || w.size() > 4) bad("fault OP ERRNO [NTH|every] [NAME]");
-                if (!Faults::parseOp(w[0], item.fault.op)) bad("unknown operation: " + w[0]);
-                item.fault.err = Faults::parseErrno(w[1]);
-                if (!item.fault.err) bad("unknown errno: " + w[1]);
-                if (w.size() >= 3) {
-                    if (w[2] == "every") {
-                        item.fault.every = true;
-                    } else {
-                        item.fault.nth = toInt(w[2]);
-                        if (item.fault.nth < 1) bad("NTH counts from 1");
-                    }
-                }
-                if (w.size() == 4) item.fault.nameMatch = w[3];
-            }
-            items.push_back(item);
-        } else {
-            bad("unknown command: " + cmd);
+    }
+    // A NAME for a file in the output directory: one word without a "/".
+    const std::string& fileName(const std::string& usage) const {
+        if (words.size() != 1 || words[0].find('/') != std::string::npos) bad(usage);
+        return words[0];
+    }
+};
+
+// Splits a line; false for a blank line or a comment. The command ends at the first blank.
+bool splitLine(std::string text, ScriptLine& line) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos || text[start] == '#') return false;
+    std::string rest = text.substr(start);
+    line.command = rest.substr(0, rest.find(' '));
+    line.args = rest.size() > line.command.size() ? rest.substr(line.command.size() + 1) : "";
+    std::istringstream words(line.args);
+    line.words.clear();
+    for (std::string s; words >> s;) line.words.push_back(s);
+    return true;
+}
+
+ScriptItem emptyItem(ScriptItem::Kind kind) {
+    ScriptItem item{};
+    item.kind = kind;
+    return item;
+}
+
+// "type TEXT": one key press for each character.
+void appendTyped(const ScriptLine& line, std::vector<ScriptItem>& items) {
+    for (char32_t cp : cp437::decodeUtf8(line.args)) {
+        int code = cp437::fromUnicode(cp);
+        if (code <= 0) line.bad("character without a code-page-437 form");
+        ScriptItem k = emptyItem(ScriptItem::KeyPress);
+        k.key = Key::character(static_cast<unsigned char>(code));
+        items.push_back(k);
+    }
+}
+
+ScriptItem keyItem(const ScriptLine& line) {
+    ScriptItem item = emptyItem(ScriptItem::KeyPress);
+    if (line.words.size() != 1 || !parseKeyName(line.words[0], item.key))
+        line.bad("unknown key: " + line.args);
+    return item;
+}
+
+// click, press and move X Y.
+ScriptItem pointerItem(const ScriptLine& line, ScriptItem::Kind kind) {
+    if (line.words.size() != 2) line.bad(line.command + " needs X Y");
+    ScriptItem item = emptyItem(kind);
+    item.x = line.integer(line.words[0]);
+    item.y = line.integer(line.words[1]);
+    return item;
+}
+
+// release and close take nothing.
+ScriptItem bareItem(const ScriptLine& line, ScriptItem::Kind kind) {
+    if (!line.words.empty()) line.bad(line.command + " takes nothing");
+    return emptyItem(kind);
+}
+
+ScriptItem waitItem(const ScriptLine& line) {
+    if (line.words.size() != 1) line.bad("wait needs MS");
+    ScriptItem item = emptyItem(ScriptItem::Wait);
+    item.ms = line.integer(line.words[0]);
+    if (item.ms < 0) line.bad("negative wait");
+    return item;
+}
+
+// shot, cells and clip NAME.
+ScriptItem namedItem(const ScriptLine& line, ScriptItem::Kind kind) {
+    ScriptItem item = emptyItem(kind);
+    item.name = line.fileName(line.command + " needs a NAME");
+    return item;
+}
+
+// "clipboard TEXT": the rest of the line, "\n" a line end, "\t" a tab, "\\" a backslash.
+ScriptItem clipboardItem(const ScriptLine& line) {
+    ScriptItem item = emptyItem(ScriptItem::SetClipboard);
+    const std::string& args = line.args;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != '\\' || i + 1 >= args.size()) {
+            item.name += args[i];
+            continue;
         }
+        char e = args[++i];
+        if (e == 'n')
+            item.name += '\n';
+        else if (e == 't')
+            item.name += '\t';
+        else if (e == '\\')
+            item.name += '\\';
+        else
+            line.bad(std::string("unknown escape \\") + e);
+    }
+    return item;
+}
+
+// fault OP ERRNO [NTH|every] [NAME]   or   fault clear
+ScriptItem faultItem(const ScriptLine& line) {
+    const std::vector<std::string>& w = line.words;
+    ScriptItem item = emptyItem(ScriptItem::InjectFault);
+    if (w.size() == 1 && w[0] == "clear") {
+        item.name = "clear";
+        return item;
+    }
+    if (w.size() < 2 || w.size() > 4) line.bad("fault OP ERRNO [NTH|every] [NAME]");
+    if (!Faults::parseOp(w[0], item.fault.op)) line.bad("unknown operation: " + w[0]);
+    item.fault.err = Faults::parseErrno(w[1]);
+    if (!item.fault.err) line.bad("unknown errno: " + w[1]);
+    if (w.size() >= 3) {
+        if (w[2] == "every") {
+            item.fault.every = true;
+        } else {
+            item.fault.nth = line.integer(w[2]);
+            if (item.fault.nth < 1) line.bad("NTH counts from 1");
+        }
+    }
+    if (w.size() == 4) item.fault.nameMatch = w[3];
+    return item;
+}
+
+// The item of a line other than "type".
+ScriptItem itemOf(const ScriptLine& line) {
+    const std::string& cmd = line.command;
+    if (cmd == "key") return keyItem(line);
+    if (cmd == "click") return pointerItem(line, ScriptItem::Click);
+    if (cmd == "press") return pointerItem(line, ScriptItem::Press);
+    if (cmd == "move") return pointerItem(line, ScriptItem::Move);
+    if (cmd == "release") return bareItem(line, ScriptItem::Release);
+    if (cmd == "wait") return waitItem(line);
+    if (cmd == "shot") return namedItem(line, ScriptItem::Shot);
+    if (cmd == "cells") return namedItem(line, ScriptItem::Cells);
+    if (cmd == "clipboard") return clipboardItem(line);
+    if (cmd == "clip") return namedItem(line, ScriptItem::SaveClipboard);
+    if (cmd == "close") return bareItem(line, ScriptItem::CloseWindow);
+    if (cmd == "fault") return faultItem(line);
+    line.bad("unknown command: " + cmd);
+}
+
+}  // namespace
+
+std::vector<ScriptItem> parseScript(const std::string& text) {
+    std::vector<ScriptItem> items;
+    std::istringstream in(text);
+    ScriptLine line;
+    for (std::string s; std::getline(in, s);) {
+        ++line.number;
+        if (!splitLine(s, line)) continue;
+        if (line.command == "type")
+            appendTyped(line, items);
+        else
+            items.push_back(itemOf(line));
     }
     return items;
 }

@@ -17,8 +17,8 @@ SUBSYSTEMS="search exchange setup help editor viewer store/form"
 ENTRY_HEADERS="search/SearchEntry.h exchange/ImportDialog.h exchange/ExportDialog.h
   setup/InfoSetup.h setup/FileSelectBox.h help/HelpViewer.h viewer/RecordViewer.h
   viewer/PrintSheet.h editor/EditField.h"
-APP_HEADERS="App.h RunState.h Dialogs.h DialogKit.h ErrorHandler.h MainScreenButtons.h
-  ProgramFiles.h Screens.h"
+APP_HEADERS="App.h RunState.h Dialogs.h DialogKit.h ErrorCleanup.h ErrorHandler.h
+  MainScreenButtons.h ProgramFiles.h Screens.h"
 DATA_TOOLS="tools/judex-export tools/judex-import"
 PROGRAM="app store editor viewer search exchange setup help"
 # System headers of the window, the printer and POSIX, as an extended regular expression.

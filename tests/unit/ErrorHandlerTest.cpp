@@ -5,8 +5,12 @@
 #include <filesystem>
 
 #include "app/App.h"
+#include "app/ErrorCleanup.h"
 #include "app/ErrorHandler.h"
 #include "app/TitlePicture.h"
+#include "exchange/ExportDialog.h"
+#include "exchange/ImportDialog.h"
+#include "help/HelpViewer.h"
 #include "platform/Cp437.h"
 #include "platform/FilePrinter.h"
 #include "platform/Pcx.h"
@@ -121,6 +125,8 @@ TEST(ErrorHandler, ErrorAfterTheExportWindowClosedPutsNoOldWindowBackgroundOverT
     ASSERT_NE(r.trace.find("FEHLER !!! Nr.: 57"), std::string::npos);
     EXPECT_EQ(r.trace.find("Thema: Auswahl", r.trace.find("FEHLER")), std::string::npos);
     EXPECT_EQ(r.cellRow("after", 6).substr(1, 13), "Stichwort   :");
+    // The labels alone, not record 1 from the window's old copy of the form.
+    EXPECT_EQ(trimRight(r.cellRow("after", 6)), " Stichwort   :");
     EXPECT_EQ(shownAktenzeichen(r, "paged"), "AZ 1/95");
 }
 
@@ -133,12 +139,19 @@ TEST(ErrorHandler, EveryContextCleansUpAsItSays) {
         bool dialogButtonsOff;         // 24 and 25
         bool helpButtonsOff;           // 97 to 99
         bool dataDirAgain;
+        void (*dialog)(App&) = nullptr;  // the clean-up the dialog of the context sets up
     };
     const Case cases[] = {
-        {0, false, false, 0, false, false, true},   {2, true, true, 0, false, false, false},
-        {4, true, true, 0, false, false, false},    {5, true, true, 0, false, false, false},
-        {6, false, false, 295, true, false, false}, {7, true, false, 265, true, false, false},
-        {8, false, false, 295, true, false, false}, {9, true, true, 0, false, true, false},
+        {0, false, false, 0, false, false, true},
+        {2, true, true, 0, false, false, false},
+        {4, true, true, 0, false, false, false},
+        {5, true, true, 0, false, false, false},
+        {6, false, false, 295, true, false, false,
+         [](App& app) { closeImportDialogAfterError(app, 6); }},
+        {7, true, false, 265, true, false, false, closeExportDialogAfterError},
+        {8, false, false, 295, true, false, false,
+         [](App& app) { closeImportDialogAfterError(app, 8); }},
+        {9, true, true, 0, false, true, false, closeHelpViewerAfterError},
     };
     for (const Case& c : cases) {
         DataDir d;
@@ -159,6 +172,14 @@ TEST(ErrorHandler, EveryContextCleansUpAsItSays) {
         kit.fillBox(50, 60, 590, 300, 3);
         app.store.dataDir = "/elsewhere/";
         app.state.errorContext = c.context;
+        if (c.dialog) {
+            // The error cuts the dialog short; its frame is gone when the handler runs.
+            try {
+                ErrorCleanup cleanup(app.errorCleanups, c.context, [&app, &c] { c.dialog(app); });
+                throw DosError(61);
+            } catch (const DosError&) {
+            }
+        }
 
         errorHandler(app, 61);
 
