@@ -65,10 +65,10 @@ void RecordImport::account() {
     }
 }
 
-void RecordImport::flush() {
+void RecordImport::forEachAppender(void (RecordAppender::*step)()) {
     try {
         for (auto& out : appenders_)
-            if (out) out->flush();
+            if (out) ((*out).*step)();
     } catch (const DosError&) {
         account();
         throw;
@@ -76,15 +76,12 @@ void RecordImport::flush() {
     account();
 }
 
+void RecordImport::flush() {
+    forEachAppender(&RecordAppender::flush);
+}
+
 void RecordImport::commit() {
-    try {
-        for (auto& out : appenders_)
-            if (out) out->commit();
-    } catch (const DosError&) {
-        account();
-        throw;
-    }
-    account();
+    forEachAppender(&RecordAppender::commit);
 }
 
 void RecordImport::abandon() noexcept {

@@ -54,6 +54,9 @@ class RecordImport {
 
   private:
     RecordAppender& appender(int r);
+    // Runs the step on every appender, then tells the index and onRecordsWritten what the files
+    // hold (after a failure too).
+    void forEachAppender(void (RecordAppender::*step)());
     void account();
 
     const RubrikTable& table_;
