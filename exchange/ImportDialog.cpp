@@ -101,10 +101,16 @@ void chooseFormat(Dialog& d) {
     showValue(app, 106, formatCaption(s.ioFormat));
 }
 
-void endImport(App& app, int64_t count, bool ascii) {
+void endImport(App& app, const ImportCount& count, bool ascii) {
     MessageBox(app, 200, 242, "      Datenimport beendet",
-               std::string(9, ' ') + numText(static_cast<double>(count)),
+               std::string(9, ' ') + numText(static_cast<double>(count.records)),
                "      Datensätze importiert."_cp);
+    // Characters of a UTF-8 file that code page 437 lacks were stored as substitutes.
+    if (count.substituted > 0)
+        MessageBox(app, 200, 242, "",
+                   std::string(5, ' ') + numText(static_cast<double>(count.substituted)) +
+                       " Zeichen ersetzt",
+                   "");
     DisableButtons(app, kOk, ascii ? kCancel : kLastAfterOwnImport);
     app.kit.GtMouseHide();
     copyWindowBack(app, import_dialog::Saved, import_dialog::Window);
@@ -117,7 +123,7 @@ ImportOutcome okPressed(Dialog& d) {
     FlashButton(app, kOk, "OK");
     std::string path = ascii ? askPath(app, file_box::ModeOpen, "Kompletter Pfad incl. Dateiname")
                              : askPath(app, file_box::ModePath, "Kompletter Pfad ohne Dateiname");
-    if (path.empty()) return 0;
+    if (path.empty()) return ImportCount{};
     if (ascii) {
         SplitPath split = splitFilePath(path);
         d.sourceDir = split.dir;
