@@ -68,6 +68,43 @@ TEST(JudexPlay, ExitCodes) {
 #endif
 
 #ifdef JUDEX_PLAY_PATH
+// --help names every command a script may hold, each on a line of its own, and runs nothing.
+TEST(JudexPlay, HelpNamesEveryScriptCommand) {
+    DataDir d;
+    std::string call = std::string(JUDEX_PLAY_PATH) + " --dir " + d.path().string() + " --help >" +
+                       (d.path() / "help.txt").string();
+    ASSERT_EQ(WEXITSTATUS(std::system(call.c_str())), 0);
+    std::string help = d.read("help.txt");
+    // A line of every command the script parser takes.
+    const char* lines[] = {"key Enter",
+                           "type abc",
+                           "click 10 20",
+                           "press 10 20",
+                           "release",
+                           "move 1 2",
+                           "wait 50",
+                           "shot a",
+                           "cells a",
+                           "clipboard x\\ny",
+                           "clip a",
+                           "close",
+                           "fault write ENOSPC 2 JXKAAT",
+                           "fault clear"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_NO_THROW(parseScript(std::string(line) + "\n"));
+        std::string command = std::string(line).substr(0, std::string(line).find(' '));
+        EXPECT_NE(help.find("\n  " + command + " "), std::string::npos);
+    }
+    for (const char* option : {"--dir", "--out", "--trace", "--printer", "--clock", "--no-mouse"})
+        EXPECT_NE(help.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+    for (const char* key : {"Enter", "Esc", "F10", "Alt+X", "Ctrl+V", "Shift+Ins", "Ctrl+C"})
+        EXPECT_NE(help.find(key), std::string::npos) << key;
+    EXPECT_FALSE(std::filesystem::exists(d.path() / "working.tmp"));
+}
+#endif
+
+#ifdef JUDEX_PLAY_PATH
 TEST(JudexPlay, ADirectoryIsNoScript) {
     DataDir d;
     std::string call = std::string(JUDEX_PLAY_PATH) + " --dir " + d.path().string() + " " +
