@@ -62,6 +62,10 @@ class HeadlessBackend : public Backend {
     // The 80 x 25 cell read-back as UTF-8 lines (every blank or flat cell a space).
     static std::string cellDump(const Screen& screen);
 
+    // The files of the script's shot, cells and clip items that never ran, because the program
+    // ended before the script did.
+    std::vector<std::string> filesNotWritten() const;
+
   private:
     // Runs script items that are due; returns a key when one is delivered to a keyboard read.
     std::optional<Key> step(bool keyboardRead);

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "platform/DosError.h"
@@ -161,7 +162,17 @@ int main(int argc, char** argv) {
             printer = std::make_unique<FilePrinter>(printerFile);
         else
             printer = makeSystemPrinter();
-        return runJudex(backend, *printer);
+        int status = runJudex(backend, *printer);
+        // Screenshots a caller waits for are not left out without a word.
+        std::vector<std::string> missing = backend.filesNotWritten();
+        if (!missing.empty()) {
+            std::string names;
+            for (const std::string& f : missing) names += " " + f;
+            std::fprintf(stderr,
+                         "judex-play: the program ended before the script; not written:%s\n",
+                         names.c_str());
+        }
+        return status;
     } catch (const HarnessError& e) {
         std::fprintf(stderr, "judex-play: %s\n", e.what());
         return 1;
