@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/Cp437.h"
 #include "platform/DosError.h"
 #include "platform/TextFormat.h"
+#include "platform/Utf8Text.h"
 
 namespace {
 
@@ -125,6 +127,35 @@ void AsciiFileWriter::salvage() {
 
 AsciiLineReader::AsciiLineReader(const std::string& path) {
     file_.openReadOnly(path, 1);
+    // The encoding is one for the whole file: a file that is valid UTF-8 up to some byte and
+    // not after it is code page 437 throughout. So all of it is looked at first; a file of one
+    // block is read only once.
+    utf8::Detector detector;
+    int64_t scanned = 0;
+    bool oneBlock = true, byteOrderMark = false;
+    for (;;) {
+        block_.resize(kBlock);
+        size_t got = file_.readAt(scanned, block_.data(), kBlock);
+        block_.resize(got);
+        if (scanned == 0) byteOrderMark = block_.starts_with(utf8::ByteOrderMark);
+        scanned += static_cast<int64_t>(got);
+        const void* stop = std::memchr(block_.data(), kEndOfFile, got);
+        size_t upto =
+            stop ? static_cast<size_t>(static_cast<const char*>(stop) - block_.data()) : got;
+        detector.add(std::string_view(block_.data(), upto));
+        if (stop || got < kBlock) break;
+        oneBlock = false;
+    }
+    utf8_ = detector.readsAsUtf8();
+    size_t skip = byteOrderMark ? utf8::ByteOrderMark.size() : 0;
+    if (oneBlock) {
+        pos_ = skip;
+        offset_ = scanned;
+        eof_ = block_.size() < kBlock;
+    } else {
+        block_.clear();
+        offset_ = static_cast<int64_t>(skip);
+    }
 }
 
 bool AsciiLineReader::fill() {
@@ -222,23 +253,31 @@ int asciiRubrik(std::string_view line) {
 
 AsciiRead readAsciiRecord(AsciiLineReader& in, AsciiRecord& out) {
     std::string line;
-    auto next = [&](std::string& into) {
+    out.substituted = 0;
+    // The next line in code page 437: from a UTF-8 file converted and cut to `width`, the
+    // substitutes it keeps counted when it is a field of the record.
+    auto next = [&](std::string& into, size_t width, bool field) {
         if (!in.line(into))
             throw DosError(dos_error::ReadPastEnd, "exchange file ends inside a record");
+        if (!in.utf8()) return;
+        utf8::Converted converted = utf8::toCp437(into, width);
+        into = std::move(converted.text);
+        if (field) out.substituted += converted.substituted;
     };
-    next(line);
+    next(line, std::string_view::npos, false);
     out.rubrik = asciiRubrik(line);
     if (out.rubrik == 0) return AsciiRead::FormatError;
-    next(out.aktenzeichen);
-    next(out.gericht);
-    next(out.stichwort);
+    next(out.aktenzeichen, Datensatz::FieldWidth, true);
+    next(out.gericht, Datensatz::FieldWidth, true);
+    next(out.stichwort, Datensatz::FieldWidth, true);
     for (std::string& t : out.text) t.clear();
     for (int k = 0; k < Datensatz::Lines; ++k) {
-        next(line);
+        // An "EOF" line has nothing to substitute: counting it as a field counts nothing.
+        next(line, Datensatz::LineWidth, true);
         if (isEofLine(line)) return AsciiRead::Record;
-        out.text[k] = line;
+        out.text[k] = std::move(line);
     }
-    next(line);
+    next(line, std::string_view::npos, false);
     return isEofLine(line) ? AsciiRead::Record : AsciiRead::FormatError;
 }
 

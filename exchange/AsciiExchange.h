@@ -1,7 +1,7 @@
 #pragma once
 // The ASCII exchange file: per record a line with the Rubrik number, the Aktenzeichen, Gericht
 // and Stichwort lines, the text lines up to the last one that is not blank, and an "EOF" line;
-// code page 437, every line ended by CR LF.
+// code page 437, every line ended by CR LF. A file written elsewhere in UTF-8 is read too.
 
 #include <array>
 #include <cstdint>
@@ -45,13 +45,19 @@ class AsciiFileWriter {
 
 // Lines of an exchange file, read in large blocks. A line ends with CR (a following LF belongs
 // to it) or with a lone LF; a last line without a line end is a line too; byte 26 ends the file.
+// Before the first line the reader reads the file through once (up to a byte 26) and decides
+// its encoding for all of it: UTF-8 when it starts with the byte-order mark, or when it is valid
+// UTF-8 and holds a character of more than one byte (utf8::readsAsUtf8); code page 437
+// otherwise. The byte-order mark is no part of the first line.
 class AsciiLineReader {
   public:
     explicit AsciiLineReader(const std::string& path);
     // No more lines: the end of the file, or byte 26 next.
     bool atEnd();
-    // The next line without its line end; false at the end.
+    // The next line without its line end, as the file holds it; false at the end.
     bool line(std::string& out);
+    // The file is read as UTF-8 (its lines still to be converted).
+    bool utf8() const { return utf8_; }
 
   private:
     bool fill();
@@ -60,12 +66,17 @@ class AsciiLineReader {
     size_t pos_ = 0;
     int64_t offset_ = 0;
     bool eof_ = false;
+    bool utf8_ = false;
 };
 
 struct AsciiRecord {
     int rubrik = 0;
-    std::string aktenzeichen, gericht, stichwort;  // as read, of any length
+    // In code page 437; as read, of any length, from a code page 437 file; from a UTF-8 file
+    // converted (utf8::toCp437) and cut to the field's width, which counts the converted bytes.
+    std::string aktenzeichen, gericht, stichwort;
     std::array<std::string, Datensatz::Lines> text;
+    // The characters of a UTF-8 file that the fields kept as substitutes.
+    int64_t substituted = 0;
     // The record as the record files hold it: each field cut to or padded with blanks to its
     // width, missing text lines 78 blanks.
     Datensatz datensatz() const;

@@ -63,10 +63,16 @@ void chooseTarget(Dialog& d) {
     showValue(app, 121, d.targetDir);
 }
 
-void endImport(App& app, int64_t count, bool ascii) {
+void endImport(App& app, const ImportCount& count, bool ascii) {
     MessageBox(app, 200, 242, "      Datenimport beendet",
-               std::string(9, ' ') + numText(static_cast<double>(count)),
+               std::string(9, ' ') + numText(static_cast<double>(count.records)),
                "      Datensätze importiert."_cp);
+    // Characters of a UTF-8 file that code page 437 lacks were stored as substitutes.
+    if (count.substituted > 0)
+        MessageBox(app, 200, 242, "",
+                   std::string(5, ' ') + numText(static_cast<double>(count.substituted)) +
+                       " Zeichen ersetzt",
+                   "");
     closeExchangeWindow(app, kWindow, ew::Ok, ascii ? ew::Cancel : kLastAfterOwnImport);
 }
 
@@ -77,7 +83,7 @@ ImportOutcome okPressed(Dialog& d) {
     FlashButton(app, ew::Ok, "OK");
     std::string path = ascii ? askPath(app, file_box::ModeOpen, "Kompletter Pfad incl. Dateiname")
                              : askPath(app, file_box::ModePath, "Kompletter Pfad ohne Dateiname");
-    if (path.empty()) return 0;
+    if (path.empty()) return ImportCount{};
     SplitPath source = exchangePath(path, ascii);
     d.sourceDir = source.dir;
     d.sourceFile = source.file;

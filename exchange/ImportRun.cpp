@@ -53,7 +53,7 @@ ImportOutcome importAscii(App& app, const std::string& dir, const std::string& f
         return std::nullopt;
     }
     text(app, 145, 70, kBlue, file + " ...OK");
-    int64_t imported = 0, lfdNr = 0;
+    int64_t imported = 0, lfdNr = 0, substituted = 0;
     text(app, 115, 410, kBlack, "Lfd.Nr.");
     k.GtSetColours(8, 7, 15, 0);
     k.GtDefineButton(400, 125, 470, 140, 1, kNumberBox);
@@ -71,7 +71,7 @@ ImportOutcome importAscii(App& app, const std::string& dir, const std::string& f
         if (rubrik != shownRubrik) boxCaption(app, kRubrikBox, app.store.table.caption(rubrik));
         shownRubrik = rubrik;
     };
-    return guarded(target, [&]() -> int64_t {
+    int64_t records = guarded(target, [&]() -> int64_t {
         while (!in.atEnd()) {
             ++lfdNr;
             AsciiRead got = readAsciiRecord(in, rec);
@@ -104,10 +104,12 @@ ImportOutcome importAscii(App& app, const std::string& dir, const std::string& f
             }
             target.write(rec.rubrik, d);
             ++imported;
+            substituted += rec.substituted;
         }
         showNumber();
         return imported;
     });
+    return ImportCount{records, substituted};
 }
 
 ImportOutcome importOwnFormat(App& app, const std::string& sourceDir,
@@ -138,7 +140,7 @@ ImportOutcome importOwnFormat(App& app, const std::string& sourceDir,
     app.state.errorContext = context::ImportOwn;
     text(app, 135, 380, kBlue, " ...Lese Daten:");
     ImportTarget target(app, targetDir);
-    return guarded(target, [&]() -> int64_t {
+    return ImportCount{guarded(target, [&]() -> int64_t {
         int64_t total = 0;
         for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
             if (!present[r]) continue;
@@ -172,5 +174,5 @@ ImportOutcome importOwnFormat(App& app, const std::string& sourceDir,
             total += written;
         }
         return total;
-    });
+    })};
 }

@@ -9,9 +9,14 @@
 
 class App;
 
-// The number of records written when the import ended; none when the dialog goes on (the
-// source was not found).
-using ImportOutcome = std::optional<int64_t>;
+// What an import that ended wrote: its records, and the characters of a UTF-8 exchange file
+// that they hold as substitutes (utf8::toCp437).
+struct ImportCount {
+    int64_t records = 0;
+    int64_t substituted = 0;
+};
+// The count when the import ended; none when the dialog goes on (the source was not found).
+using ImportOutcome = std::optional<ImportCount>;
 
 // Reads the exchange file `dir` + `file` into the Rubriken of `targetDir`.
 ImportOutcome importAscii(App& app, const std::string& dir, const std::string& file,

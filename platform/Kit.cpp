@@ -6,6 +6,7 @@
 #include "platform/Dos.h"
 #include "platform/DosError.h"
 #include "platform/Pcx.h"
+#include "platform/Utf8Text.h"
 
 Kit::Kit(Backend& backend, Dos& dos) : backend_(backend), dos_(dos) {}
 
@@ -489,6 +490,8 @@ std::string Kit::clipboardForTyping(bool* dropped) {
     std::u32string text = cp437::decodeUtf8(backend_.clipboardText());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t u = text[i];
+        bool known = false;
+        std::string_view sub = utf8::substitute(u, &known);
         if (u == U'\r' || u == U'\n') {
             if (u == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
             typed += static_cast<char>(keys::Enter);
@@ -496,6 +499,10 @@ std::string Kit::clipboardForTyping(bool* dropped) {
             typed += ' ';
         } else if (u < 0x20 || u == 0x7F) {
             continue;
+        } else if (known) {
+            // The table of substitutes the exchange file's reader uses: dashes, typographic
+            // quotes, the euro sign, the non-breaking space ...; looked at first, as there.
+            typed += sub;
         } else if (int c = cp437::fromUnicode(u); c > 0) {
             typed += static_cast<char>(c);
         } else if (dropped) {

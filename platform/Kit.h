@@ -121,8 +121,10 @@ class Kit {
 
     // --- clipboard ---
     // The clipboard's text as CP437 characters to be typed: each line end (CR LF, LF or CR) an
-    // Enter (13), a tab a blank; other control characters are left out, and so are characters
-    // without a CP437 form, which set `dropped`.
+    // Enter (13), a tab a blank; other control characters are left out; a character of the
+    // table of substitutes (utf8::substitute: dashes, typographic quotes, "EUR" ...) is typed
+    // as its substitute; characters with neither a substitute nor a CP437 form are left out
+    // and set `dropped`.
     std::string clipboardForTyping(bool* dropped = nullptr);
     // Puts the CP437 lines on the clipboard as UTF-8 text, one line end between them.
     void setClipboardLines(const std::vector<std::string>& cp437Lines);

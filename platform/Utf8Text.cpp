@@ -1,5 +1,7 @@
 #include "platform/Utf8Text.h"
 
+#include <algorithm>
+
 #include "platform/Cp437.h"
 
 namespace utf8 {
@@ -34,6 +36,15 @@ size_t sequenceAt(std::string_view s, size_t at, char32_t& cp) {
     return length;
 }
 
+// The length of the sequence that the lead byte `c` starts; 0 when no sequence starts so.
+size_t sequenceLength(unsigned char c) {
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    return 0;
+}
+
 }  // namespace
 
 bool isValid(std::string_view bytes) {
@@ -57,6 +68,52 @@ bool readsAsUtf8(std::string_view bytes) {
         at += n;
     }
     return multiByte;
+}
+
+void Detector::add(std::string_view piece) {
+    if (head_.size() < ByteOrderMark.size())
+        head_.append(piece.substr(0, ByteOrderMark.size() - head_.size()));
+    if (!valid_) return;
+    char32_t cp;
+    size_t at = 0;
+    if (!pending_.empty()) {
+        // Complete the sequence the last piece cut, then judge it whole.
+        size_t want = sequenceLength(static_cast<unsigned char>(pending_[0]));
+        size_t take = std::min(want - pending_.size(), piece.size());
+        pending_.append(piece.substr(0, take));
+        at = take;
+        if (pending_.size() < want) return;
+        if (sequenceAt(pending_, 0, cp) != want) {
+            valid_ = false;
+            return;
+        }
+        multiByte_ = true;
+        pending_.clear();
+    }
+    while (at < piece.size()) {
+        // Plain ASCII, the bulk of any exchange file, a byte at a time without decoding.
+        if (static_cast<unsigned char>(piece[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        size_t n = sequenceAt(piece, at, cp);
+        if (n == 0) {
+            size_t want = sequenceLength(static_cast<unsigned char>(piece[at]));
+            if (want != 0 && piece.size() - at < want) {
+                pending_.assign(piece.substr(at));  // the next piece decides
+                return;
+            }
+            valid_ = false;
+            return;
+        }
+        multiByte_ = true;
+        at += n;
+    }
+}
+
+bool Detector::readsAsUtf8() const {
+    if (head_ == ByteOrderMark) return true;
+    return valid_ && pending_.empty() && multiByte_;
 }
 
 std::string_view substitute(char32_t c, bool* known) {
@@ -118,12 +175,12 @@ std::string_view substitute(char32_t c, bool* known) {
     }
 }
 
-Converted toCp437(std::string_view text) {
+Converted toCp437(std::string_view text, size_t most) {
     Converted out;
-    out.text.reserve(text.size());
+    out.text.reserve(std::min(text.size(), most));
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(3);
     char32_t cp;
-    for (size_t at = 0; at < text.size();) {
+    for (size_t at = 0; at < text.size() && out.text.size() < most;) {
         size_t n = sequenceAt(text, at, cp);
         if (n == 0) {
             out.text += '?';
@@ -147,6 +204,7 @@ Converted toCp437(std::string_view text) {
             out.text += static_cast<char>(c);
         }
     }
+    if (out.text.size() > most) out.text.resize(most);
     return out;
 }
 

@@ -21,6 +21,19 @@ bool isValid(std::string_view bytes);
 // do not form UTF-8 sequences.
 bool readsAsUtf8(std::string_view bytes);
 
+// readsAsUtf8 for bytes that arrive in pieces (a file read block by block): after the last
+// piece it gives the answer readsAsUtf8 gives for all of them at once, whatever the cuts.
+class Detector {
+  public:
+    void add(std::string_view piece);
+    bool readsAsUtf8() const;
+
+  private:
+    std::string head_;     // the first bytes, up to the length of the byte-order mark
+    std::string pending_;  // a sequence cut at the end of the last piece
+    bool valid_ = true, multiByte_ = false;
+};
+
 // The code-page-437 form of a character that has no code of its own there: "-" for dashes, '"'
 // for the typographic double quotes, "'" for the single ones, "..." for the ellipsis, "EUR" for
 // the euro sign, a blank for the non-breaking space, nothing for the soft hyphen and the
@@ -29,11 +42,13 @@ std::string_view substitute(char32_t c, bool* known);
 
 // UTF-8 text converted: every character with a CP437 form becomes that byte, every other one its
 // substitute, or "?" when the table has none. `substituted` counts the characters that were not
-// taken over as themselves (malformed bytes count as one "?" each).
+// taken over as themselves (malformed bytes count as one "?" each). A byte-order mark at the
+// start is skipped. The text is cut after `most` bytes of code page 437: only what it keeps is
+// counted (a substitute cut there counts).
 struct Converted {
     std::string text;
     int64_t substituted = 0;
 };
-Converted toCp437(std::string_view utf8Text);
+Converted toCp437(std::string_view utf8Text, size_t most = std::string_view::npos);
 
 }  // namespace utf8

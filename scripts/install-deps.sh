@@ -11,7 +11,7 @@ build_and_run=(
 # its runtime build the fuzz targets.
 tests=(
   clang-format clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3 dpkg-dev
-  xvfb xdotool x11-xkb-utils x11-apps netpbm libx11-dev
+  xvfb xdotool x11-xkb-utils x11-apps x11-utils openbox netpbm libx11-dev
   cups cups-client cups-bsd
 )
 packages=("${build_and_run[@]}")

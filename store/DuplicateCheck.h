@@ -4,6 +4,7 @@
 // for showing it. The dialog that reports them is store/form/DuplicateDialog.h.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,11 @@
 
 // The stored records of dataDir whose compare key is `key`, in Rubrik order and then record
 // order, from the key index (brought up to date first; an A file that cannot be read is an
-// error, a missing one a Rubrik without records).
-std::vector<AktenzeichenIndex::Hit> storedDuplicates(RecordStore& store, const std::string& key);
+// error, a missing one a Rubrik without records). `leaveOut`, when given, is not reported: the
+// stored record that is being changed is no duplicate of itself.
+std::vector<AktenzeichenIndex::Hit> storedDuplicates(
+    RecordStore& store, const std::string& key,
+    std::optional<AktenzeichenIndex::Hit> leaveOut = std::nullopt);
 // Record recNo of Rubrik r in dataDir, read without opening any file for writing; a missing file
 // reads as bytes 0.
 Datensatz readStoredRecord(const RecordStore& store, int rubrik, int64_t recNo);

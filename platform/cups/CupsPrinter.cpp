@@ -2,9 +2,12 @@
 
 #include <cups/cups.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/Cp437.h"
 #include "platform/DosError.h"
@@ -32,6 +35,56 @@ int refusedJobError(ipp_status_t status) {
         default:
             return dos_error::DeviceFault;
     }
+}
+
+// The name of the default destination as the user set it (the variables LPDEST and PRINTER,
+// then the "Default" line of ~/.cups/lpoptions and /etc/cups/lpoptions, as libcups looks for
+// it); empty when only the server knows it, or nobody.
+std::string configuredDefault() {
+    for (const char* var : {"LPDEST", "PRINTER"})
+        if (const char* v = std::getenv(var); v && *v) return v;
+    std::vector<std::string> files;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        files.push_back(std::string(home) + "/.cups/lpoptions");
+    files.push_back("/etc/cups/lpoptions");
+    for (const std::string& file : files) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("Default ", 0) != 0) continue;
+            std::string name = line.substr(8);
+            name = name.substr(0, name.find_first_of(" \t/"));
+            if (!name.empty()) return name;
+        }
+    }
+    return {};
+}
+
+// Error 27, and one line on standard error that says which printer could not be reached and
+// why: the error box has room for neither.
+[[noreturn]] void notReachable(const std::string& name, const std::string& why) {
+    if (name.empty())
+        std::fprintf(stderr, "judex: Standarddrucker nicht erreichbar: %s\n", why.c_str());
+    else
+        std::fprintf(stderr, "judex: Drucker „%s“ nicht erreichbar: %s\n", name.c_str(),
+                     why.c_str());
+    throw DosError(dos_error::PrinterNotReady, "printer " + name + ": " + why);
+}
+
+// Why no default destination was found: the server is not there, or what libcups says.
+std::string noDestinationReason() {
+    const char* detail = cupsLastErrorString();
+    std::string cupsSays = detail && *detail ? detail : "kein Standarddrucker eingerichtet";
+    const char* server = cupsServer();
+    http_t* http =
+        httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
+    if (!http) {
+        // A local socket is its path; a server on the network has a port.
+        std::string where = server;
+        if (where[0] != '/') where += ":" + std::to_string(ippPort());
+        return "der Druckdienst CUPS läuft nicht (" + where + ")";
+    }
+    httpClose(http);
+    return cupsSays;
 }
 
 // The destination as a print job needs it: its name and whether it takes the sheet's bytes as
@@ -106,7 +159,7 @@ class CupsPrinter : public Printer {
     // it also finds out whether the queue takes the bytes raw or renders plain text itself.
     static Destination readyDestination(bool askFormat = false) {
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-        if (!dest) throw DosError(dos_error::PrinterNotReady, cupsMessage("no default printer"));
+        if (!dest) notReachable(configuredDefault(), noDestinationReason());
         std::string name = dest->name;
         const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
         const char* accepting =
@@ -130,10 +183,8 @@ class CupsPrinter : public Printer {
             d.raw = isRawQueue(model, plainText);
         }
         cupsFreeDests(1, dest);
-        if (stopped) throw DosError(dos_error::PrinterNotReady, "printer " + name + " is stopped");
-        if (refusing)
-            throw DosError(dos_error::PrinterNotReady,
-                           "printer " + name + " is not accepting jobs");
+        if (stopped) notReachable(name, "angehalten");
+        if (refusing) notReachable(name, "nimmt keine Aufträge an");
         return d;
     }
 
@@ -144,7 +195,14 @@ class CupsPrinter : public Printer {
         std::string bytes = d.raw ? sheet : sheetAsPlainText(sheet);
         const char* format = d.raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
         int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), "JUDEX", 0, nullptr);
-        if (job == 0) throw DosError(refusedJobError(cupsLastError()), cupsMessage("job refused"));
+        if (job == 0) {
+            int number = refusedJobError(cupsLastError());
+            if (number == dos_error::PrinterNotReady) {
+                const char* detail = cupsLastErrorString();
+                notReachable(name, detail && *detail ? detail : "Auftrag abgelehnt");
+            }
+            throw DosError(number, cupsMessage("job refused"));
+        }
         auto fail = [&](int number, const char* what) {
             std::string message = cupsMessage(what);
             cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);

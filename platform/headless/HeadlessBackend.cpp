@@ -241,6 +241,17 @@ std::optional<Key> HeadlessBackend::step(bool keyboardRead) {
     return std::nullopt;
 }
 
+std::vector<std::string> HeadlessBackend::filesNotWritten() const {
+    std::vector<std::string> files;
+    for (size_t i = next_; i < script_.size(); ++i) {
+        const ScriptItem& item = script_[i];
+        if (item.kind == ScriptItem::Shot) files.push_back(item.name + ".png");
+        if (item.kind == ScriptItem::Cells || item.kind == ScriptItem::SaveClipboard)
+            files.push_back(item.name + ".txt");
+    }
+    return files;
+}
+
 bool HeadlessBackend::takeRefusedClose() {
     bool refused = closeRefused_;
     closeRefused_ = false;

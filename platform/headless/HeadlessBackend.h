@@ -62,6 +62,10 @@ class HeadlessBackend : public Backend {
     // The 80 x 25 cell read-back as UTF-8 lines (every blank or flat cell a space).
     static std::string cellDump(const Screen& screen);
 
+    // The files of the script's shot, cells and clip items that never ran, because the program
+    // ended before the script did.
+    std::vector<std::string> filesNotWritten() const;
+
   private:
     // How a poll goes on after a script item: with the next item, by letting time pass (the
     // item is not due yet), or at once with what the item delivers (a key, or nothing when it

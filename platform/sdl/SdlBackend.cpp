@@ -9,6 +9,7 @@
 #include "platform/sdl/PointerArrow.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/WindowTitle.h"
+#include "platform/sdl/X11Window.h"
 
 volatile std::sig_atomic_t SdlBackend::stopSignal_ = 0;
 
@@ -25,6 +26,8 @@ constexpr int64_t kClickKeepMs = 250;
 // Room for the window's frame when the start size is chosen before the frame is known.
 constexpr int kTitleBarAllowance = 40;
 constexpr int kSideFrameAllowance = 8;
+// How long the start waits for the window manager to say how large the window's frame is.
+constexpr Uint32 kFrameWaitMs = 1000;
 
 extern "C" void onStopSignal(int signal) {
     SdlBackend::requestStop(signal);
@@ -36,6 +39,23 @@ uint32_t argb(const Rgb& c) {
 
 SDL_Rect sdlRect(const sdlview::Rect& r) {
     return {r.x, r.y, r.w, r.h};
+}
+
+// The borders of the frame the window manager put round the window. On X11 they are known only
+// once the manager has framed the mapped window and said so (_NET_FRAME_EXTENTS), a moment
+// after the window appeared: the events are pumped until then. Without a window manager there
+// is no frame (all 0). False where the video driver cannot tell.
+bool frameBorders(SDL_Window* window, int& top, int& left, int& bottom, int& right) {
+    bool managed = x11window::windowManagerRuns(window);
+    Uint32 start = SDL_GetTicks();
+    for (;;) {
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return false;
+        if (top || left || bottom || right || !managed) return true;
+        // A manager that frames nothing (a tiling one) leaves the borders 0.
+        if (SDL_GetTicks() - start >= kFrameWaitMs) return true;
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
 }
 
 }  // namespace
@@ -73,31 +93,32 @@ SdlBackend::SdlBackend(Options options)
     }
 
     // The start size: as asked for, or the largest that fits the desktop with the window's
-    // frame. The frame is known only once the window exists; until then it is estimated.
+    // frame. The frame is known only once the window is on the screen; until then it is
+    // estimated.
     SDL_Rect usable{0, 0, W, H};
     bool fitDesktop = options_.scale <= 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0;
     sdlview::StartSize size{W * std::max(options_.scale, 1), H * std::max(options_.scale, 1),
                             sdlview::Mode::Integer};
     if (fitDesktop)
         size = sdlview::startSize(usable.w - kSideFrameAllowance, usable.h - kTitleBarAllowance);
-    window_ = SDL_CreateWindow(windowTitleHere().c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, size.w, size.h, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow("JUDEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                               size.h, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         std::string why = SDL_GetError();
         SDL_Quit();
         throw SdlError(why);
     }
+    x11window::setTitle(window_, windowTitleHere());
     SDL_SetWindowMinimumSize(window_, W, H);
     mode_ = size.mode;
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (fitDesktop && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
-        sdlview::StartSize real =
-            sdlview::startSize(usable.w - left - right, usable.h - top - bottom);
-        if (!(real == size)) {
-            SDL_SetWindowSize(window_, real.w, real.h);
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-            mode_ = real.mode;
-        }
+    if (fitDesktop && frameBorders(window_, top, left, bottom, right)) {
+        // Now the window and its frame are made to fit, the frame's title bar on the screen.
+        sdlview::StartPlace place =
+            sdlview::startPlace({usable.x, usable.y, usable.w, usable.h}, top, left, bottom, right);
+        if (!(place.size == size)) SDL_SetWindowSize(window_, place.size.w, place.size.h);
+        SDL_SetWindowPosition(window_, place.x, place.y);
+        mode_ = place.size.mode;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_)

@@ -36,6 +36,15 @@ StartSize startSize(int w, int h) {
     return {W, H, Mode::Integer};
 }
 
+StartPlace startPlace(const Rect& usable, int top, int left, int bottom, int right) {
+    int w = usable.w - left - right, h = usable.h - top - bottom;
+    StartPlace place;
+    place.size = startSize(w, h);
+    place.x = usable.x + left + std::max(0, (w - place.size.w) / 2);
+    place.y = usable.y + top + std::max(0, (h - place.size.h) / 2);
+    return place;
+}
+
 Rect frameRect(int outW, int outH, Mode mode) {
     outW = std::max(outW, 1);
     outH = std::max(outH, 1);

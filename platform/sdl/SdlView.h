@@ -27,6 +27,14 @@ struct StartSize {
 // (its frame already taken off): the largest whole scale from 2 up; where 2x does not fit, the
 // largest 4:3 picture (at least 640 x 480); where not even that fits, 640 x 350.
 StartSize startSize(int w, int h);
+// The window's client area at start: its size (startSize of what the frame leaves of the usable
+// desktop area) and its position, which puts the window and its frame in the middle of that
+// area. The borders are the frame's (0 without a window manager).
+struct StartPlace {
+    int x = 0, y = 0;
+    StartSize size;
+};
+StartPlace startPlace(const Rect& usable, int top, int left, int bottom, int right);
 // The frame's rectangle in an output of outW x outH pixels. A window too small for scale 1
 // gets the largest picture of the right shape that fits.
 Rect frameRect(int outW, int outH, Mode mode);

@@ -1,5 +1,7 @@
 #include "store/form/DuplicateDialog.h"
 
+#include <optional>
+
 #include "app/App.h"
 #include "app/DialogKit.h"
 #include "app/Dialogs.h"
@@ -105,8 +107,15 @@ void checkAktenzeichen(App& app) {
         clearStatusArea(app);
         k.printCells(23, 20, "Prüfe vorhandenes Aktenzeichen"_cp, 0, 7);
         k.printCells(24, 20, typed, 0, 7);
+        // A record being changed is not reported as its own duplicate: the Rubrik open in the
+        // viewer, the record shown there.
+        std::optional<AktenzeichenIndex::Hit> changed;
+        if (app.state.changeMode == on_off::On)
+            changed = AktenzeichenIndex::Hit{app.store.current.rubrik,
+                                             RecordStore::roundRecNo(app.store.currentRecNo)};
         // Every hit in Rubrik order, then record order, until the user cancels.
-        for (const AktenzeichenIndex::Hit& hit : storedDuplicates(app.store, compareKey(typed))) {
+        for (const AktenzeichenIndex::Hit& hit :
+             storedDuplicates(app.store, compareKey(typed), changed)) {
             if (reportHit(app, hit.rubrik, hit.recNo) == Answer::Cancel) {
                 app.state.dupCancelled = duplicate::Cancelled;
                 break;

@@ -16,8 +16,9 @@ constexpr int Cancel = 97, Show = 98, Ok = 99;
 std::span<const ButtonSpec> duplicateHitButtons();
 std::span<const ButtonSpec> storedRecordButtons();
 
-// Scans every Rubrik for the form's Aktenzeichen and reports each hit; sets dupCancelled to
-// duplicate::Cancelled when the user cancels.
+// Scans every Rubrik for the form's Aktenzeichen and reports each hit (in the viewer's change
+// mode every hit but the record being changed); sets dupCancelled to duplicate::Cancelled when
+// the user cancels.
 void checkAktenzeichen(App& app);
 
 // After the editor left the form's field `field`: when that is the Aktenzeichen, left by

@@ -4,6 +4,7 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -149,28 +150,35 @@ TEST_F(CupsPrinterTest, PrinterFailuresGiveTheirErrorNumbers) {
         std::function<void()> beforeEnd;  // runs after the lines, before the job is sent
         std::function<void()> cleanUp;
         int expected;
+        // What standard error says of a printer that cannot be reached (27): which one and why.
+        std::string stderrSays;
     };
     const std::vector<Case> cases = {
         {"printer stopped (cupsdisable): a stopped queue would hold the job",
          [&] { cups_->run("cupsdisable " + q); },
          {},
          [&] { cups_->run("cupsenable " + q); },
-         27},
+         27,
+         "judex: Drucker „" + q + "“ nicht erreichbar: angehalten\n"},
         {"printer stopped while the sheet was built",
          {},
          [&] { cups_->run("cupsdisable " + q); },
          [&] { cups_->run("cupsenable " + q); },
-         27},
+         27,
+         "judex: Drucker „" + q + "“ nicht erreichbar: angehalten\n"},
         {"queue not accepting jobs (cupsreject)",
          [&] { cups_->run("cupsreject " + q); },
          {},
          [&] { cups_->run("cupsaccept " + q); },
-         27},
+         27,
+         "judex: Drucker „" + q + "“ nicht erreichbar: nimmt keine Aufträge an\n"},
         {"no CUPS server",
          [] { cupsSetServer("127.0.0.1:1"); },
          {},
          [&] { cupsSetServer(cups_->server().c_str()); },
-         27},
+         27,
+         "judex: Standarddrucker nicht erreichbar: der Druckdienst CUPS läuft nicht "
+         "(127.0.0.1:1)\n"},
         {"default destination that does not exist",
          [&] {
              std::filesystem::create_directories(cups_->home() / ".cups");
@@ -178,7 +186,8 @@ TEST_F(CupsPrinterTest, PrinterFailuresGiveTheirErrorNumbers) {
          },
          {},
          [&] { std::filesystem::remove(lpoptions); },
-         27},
+         27,
+         "judex: Drucker „no-such-printer“ nicht erreichbar: "},
         {"job refused by the server (queue full)",
          [&] {
              // One held job fills the queue (at most one job per printer on this server).
@@ -188,7 +197,8 @@ TEST_F(CupsPrinterTest, PrinterFailuresGiveTheirErrorNumbers) {
          },
          {},
          [&] { cups_->run("cancel -a " + q); },
-         25},
+         25,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,7 +206,14 @@ TEST_F(CupsPrinterTest, PrinterFailuresGiveTheirErrorNumbers) {
         ASSERT_EQ(printSheet(*printer, {"vorher"}), 0);
         ASSERT_TRUE(cups_->waitIdle(20000));
         if (c.setUp) c.setUp();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(printSheet(*printer, kSheet, c.beforeEnd), c.expected);
+        std::string said = testing::internal::GetCapturedStderr();
+        if (c.stderrSays.empty())
+            EXPECT_EQ(said, "");
+        else
+            EXPECT_EQ(said.substr(0, c.stderrSays.size()), c.stderrSays) << said;
+        EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << "one line per failure";
         if (c.cleanUp) c.cleanUp();
         ASSERT_TRUE(cups_->waitIdle(20000));
         // Nothing of the failed sheet was printed, and the printer works again afterwards.

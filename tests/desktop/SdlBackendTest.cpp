@@ -22,6 +22,7 @@
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlView.h"
 #include "platform/sdl/WindowTitle.h"
+#include "platform/sdl/X11Window.h"
 
 namespace {
 
@@ -417,6 +418,67 @@ TEST(SdlView, StartSizeFitsTheDesktopWith2xOrElseThe43View) {
     }
 }
 
+// The window and the frame of the window manager around it fit on the usable area of the
+// desktop, centred in it; the frame's title bar is on the screen.
+TEST(SdlView, StartPlacePutsTheWindowAndItsFrameOnTheDesktop) {
+    using sdlview::Mode;
+    struct Case {
+        const char* what;
+        sdlview::Rect usable;
+        int top, left, bottom, right;
+        sdlview::StartPlace place;
+    };
+    const Case cases[] = {
+        {"800 x 600, openbox's frame",
+         {0, 0, 800, 600},
+         20,
+         1,
+         5,
+         1,
+         {17, 20, {766, 575, Mode::Aspect43}}},
+        {"1024 x 600, openbox's frame",
+         {0, 0, 1024, 600},
+         20,
+         1,
+         5,
+         1,
+         {129, 20, {766, 575, Mode::Aspect43}}},
+        {"1920 x 1080 with a panel at the top",
+         {0, 32, 1920, 1048},
+         37,
+         0,
+         0,
+         0,
+         {320, 224, {1280, 700, Mode::Integer}}},
+        {"no window manager, no frame",
+         {0, 0, 1024, 768},
+         0,
+         0,
+         0,
+         0,
+         {0, 0, {1024, 768, Mode::Aspect43}}},
+        {"a second monitor",
+         {1920, 0, 800, 600},
+         20,
+         1,
+         5,
+         1,
+         {1937, 20, {766, 575, Mode::Aspect43}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sdlview::StartPlace got = sdlview::startPlace(c.usable, c.top, c.left, c.bottom, c.right);
+        EXPECT_EQ(got.size, c.place.size);
+        EXPECT_EQ(got.x, c.place.x);
+        EXPECT_EQ(got.y, c.place.y);
+        // The frame on the usable area.
+        EXPECT_GE(got.x - c.left, c.usable.x);
+        EXPECT_GE(got.y - c.top, c.usable.y);
+        EXPECT_LE(got.x + got.size.w + c.right, c.usable.x + c.usable.w);
+        EXPECT_LE(got.y + got.size.h + c.bottom, c.usable.y + c.usable.h);
+    }
+}
+
 // SDL's dummy display is 1024 x 768: too small for 2x, so the window opens in the 4:3 view.
 TEST(SdlBackendStart, WindowFitsTheDesktopInThe43ViewWhere2xDoesNot) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -475,6 +537,15 @@ TEST(WindowTitle, NamesTheDataDirectoryWithTheHomeAsTilde) {
         SCOPED_TRACE(c.dir);
         EXPECT_EQ(windowTitle(c.dir, c.home), c.title);
     }
+}
+
+// WM_NAME, for window managers that read only it, is Latin-1 text.
+TEST(WindowTitle, Latin1FormForTheOldTitleProperty) {
+    EXPECT_EQ(x11window::latin1Title("JUDEX \u2013 ~/M\u00fcller"), "JUDEX - ~/M\xFCller");
+    EXPECT_EQ(x11window::latin1Title("JUDEX \u2014 /srv/\u20ac"), "JUDEX - /srv/?");
+    EXPECT_EQ(x11window::latin1Title("JUDEX \u2013 ~/\u0141\u00f3d\u017a"),
+              "JUDEX - ~/?\xF3"
+              "d?");
 }
 
 TEST(Beeper, SquareWaveOf800HzForATenthOfASecond) {

@@ -2,7 +2,9 @@
 # The program in its real window: judex runs under Xvfb on a copy of the demo data directory and
 # is driven with real X input (xdotool: keys, German umlauts on a German layout, a click on a
 # Rubrik button, the window manager's close request, SIGTERM). At each step the window's pixels
-# must become exactly those judex-play renders headless for the same input (scale 1).
+# must become exactly those judex-play renders headless for the same input (scale 1). Then, under
+# a window manager (openbox) on small screens, the window's title must be UTF-8 (_NET_WM_NAME)
+# and the window with its frame must fit on the screen.
 #
 # usage: window-test.sh JUDEX JUDEX_PLAY DEMO_DIR WORK_DIR [XCLOSE]
 # Exit 77 (skipped) only when a tool of the test is not installed.
@@ -10,7 +12,8 @@ set -u
 abs() { case $1 in /*) echo "$1" ;; "") echo "" ;; *) echo "$PWD/$1" ;; esac; }
 judex=$(abs "$1") play=$(abs "$2") demo=$(abs "$3") work=$(abs "$4") xclose=$(abs "${5:-}")
 
-for tool in Xvfb xdotool xwd xwdtopnm pnmcut pnmdepth pngtopnm pnmtopng setxkbmap; do
+for tool in Xvfb xdotool xwd xwdtopnm pnmcut pnmdepth pngtopnm pnmtopng setxkbmap openbox xprop \
+  xwininfo; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 [ -n "$xclose" ] && [ -x "$xclose" ] || { echo "SKIP: judex-xclose was not built (no Xlib)"; exit 77; }
@@ -202,6 +205,69 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ] || fail "the window on 1024 x 768 is ${WIDTH}x$HEIGHT"
 kill -TERM "$jpid"
 wait_end
+
+# --- runs 4 and 5: under a window manager on small screens. The title reaches the manager as
+# UTF-8, and the window with the manager's frame (its title bar included) fits on the screen.
+# Starts Xvfb of size $1 (WxH) with openbox on it; DISPLAY names it.
+start_managed_display() {
+  local size=$1 file="$work/display-$1"
+  exec 3>"$file"
+  Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb-$size.log" 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$file" ] && break; sleep 0.1; done
+  [ -s "$file" ] || fail "Xvfb $size did not start"
+  export DISPLAY=":$(head -n1 "$file")"
+  openbox --sm-disable >"$work/openbox-$size.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start on $size"
+}
+
+# The window's frame: "left top right bottom" of the frame on the screen, from the client area
+# and the frame extents the manager put on the window.
+frame_on_screen() {
+  local ext x y w h l r t b
+  ext=$(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$ext" ] || return 1
+  IFS=, read -r l r t b <<<"$ext"
+  x=$(xwininfo -id "$win" | sed -n 's/.*Absolute upper-left X: *//p')
+  y=$(xwininfo -id "$win" | sed -n 's/.*Absolute upper-left Y: *//p')
+  w=$(xwininfo -id "$win" | sed -n 's/.*Width: *//p')
+  h=$(xwininfo -id "$win" | sed -n 's/.*Height: *//p')
+  echo "$((x - l)) $((y - t)) $((x + w + r)) $((y + h + b))"
+}
+
+for screen in 800x600 1024x600; do
+  start_managed_display "$screen"
+  sw=${screen%x*} sh=${screen#*x}
+  start_judex
+  # The title as the manager reads it: UTF-8 in _NET_WM_NAME, the en dash as itself.
+  netname=$(xprop -id "$win" _NET_WM_NAME)
+  [ "$netname" = "_NET_WM_NAME(UTF8_STRING) = \"JUDEX – $shown\"" ] ||
+    fail "on $screen: $netname"
+  # The program fits the window to the frame once the manager has told it the frame's size.
+  fits=""
+  for _ in $(seq 50); do
+    read -r fl ft fr fb <<<"$(frame_on_screen)" || true
+    if [ -n "${fb:-}" ] && [ "$fl" -ge 0 ] && [ "$ft" -ge 0 ] && [ "$fr" -le "$sw" ] &&
+      [ "$fb" -le "$sh" ]; then
+      fits=yes
+      break
+    fi
+    sleep 0.1
+  done
+  echo "on $screen the window with its frame takes ($fl, $ft) to ($fr, $fb)"
+  [ -n "$fits" ] || fail "on $screen the window with its frame takes ($fl, $ft) to ($fr, $fb)"
+  # Not far too small either: the 4:3 view as large as the frame leaves room for.
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ "$HEIGHT" -ge $((sh - 60)) ] || fail "on $screen the window is only ${WIDTH}x$HEIGHT"
+  kill -TERM "$jpid"
+  wait_end
+done
 
 echo "window test passed"
 exit 0

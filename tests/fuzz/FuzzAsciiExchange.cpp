@@ -1,5 +1,6 @@
-// The reader of the ASCII exchange file on any bytes: records are read (or skipped after a
-// format error) until the file ends; only error 62 (the file ends inside a record) may come out.
+// The reader of the ASCII exchange file on any bytes, read as code page 437 or converted from
+// UTF-8: records are read (or skipped after a format error) until the file ends; only error 62
+// (the file ends inside a record) may come out. A converted field never exceeds its width.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (record.rubrik < 1 || record.rubrik > 10) __builtin_trap();
                 Datensatz d = record.datensatz();
                 if (d.aktenzeichen.size() != Datensatz::FieldWidth) __builtin_trap();
+                if (in.utf8() && (record.gericht.size() > Datensatz::FieldWidth ||
+                                  record.text[0].size() > Datensatz::LineWidth))
+                    __builtin_trap();
             }
         }
     } catch (const DosError& e) {

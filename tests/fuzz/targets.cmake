@@ -12,6 +12,7 @@ judex_fuzz_target(journal FuzzJournal.cpp store/Journal.cpp platform/Dos.cpp pla
 judex_fuzz_target(memo MemoFileFuzz.cpp search/MemoFile.cpp platform/Dos.cpp platform/FileCase.cpp
   platform/Faults.cpp platform/Cp437.cpp platform/TextFormat.cpp)
 judex_fuzz_target(exchange FuzzAsciiExchange.cpp exchange/AsciiExchange.cpp platform/Dos.cpp
-  platform/FileCase.cpp platform/Faults.cpp platform/Cp437.cpp platform/TextFormat.cpp)
+  platform/FileCase.cpp platform/Faults.cpp platform/Cp437.cpp platform/TextFormat.cpp
+  platform/Utf8Text.cpp)
 judex_fuzz_target(help FuzzHelpText.cpp help/HelpText.cpp platform/Dos.cpp platform/FileCase.cpp
   platform/Faults.cpp platform/Cp437.cpp)

@@ -29,7 +29,14 @@ TEST(Clipboard, TextToTypeIsCp437WithLineEndsAsEnter) {
         {"M\u00fcller \u00a7 1", "M\x81ller \x15 1", false},
         {"eins\r\nzwei\nvier\rf\u00fcnf", "eins\rzwei\rvier\rf\x81nf", false},
         {"a\tb", "a b", false},
-        {"5 \u20ac und \u1e9e", "5  und ", true},  // euro sign, capital sharp s
+        // The table of substitutes of the exchange file's reader: no beep for these.
+        {"5 \u20ac und \u1e9e", "5 EUR und SS", false},  // euro sign, capital sharp s
+        {"\u00a7 8 \u2013 \u201eja\u201c \u201aso\u2018\u2026\u00a0!", "\x15 8 - \"ja\" 'so'... !",
+         false},
+        {"Fu\u00dfnote\u00ad", "Fu\xE1note", false},  // a soft hyphen is left out silently
+        // Neither a CP437 form nor a substitute: left out, with a beep.
+        {"\u4e2d\u6587 \u20ac", " EUR", true},
+        {"\U0001F600!", "!", true},
         {"bell\a and del\x7f", "bell and del", false},
         {"", "", false},
     };
@@ -79,7 +86,9 @@ TEST(Clipboard, PasteIntoAnInputLineTypesTheClipboardAheadOfTheNextKeys) {
     Dos dos;
     Kit kit(backend, dos);
     kit.GtInit();
-    EXPECT_EQ(kit.GtInputLine(21, 10, 15, 60, 3, " "), "abM\x81ller!");
+    EXPECT_EQ(kit.GtInputLine(21, 10, 15, 60, 3, " "),
+              "abM\x81"
+              "EURller!");
     // The pasted line end is an Enter: it ends the input as a typed one would.
     HeadlessBackend second(parseScript("clipboard eins\\nzwei\nkey Ctrl+V\n"), {}, clock);
     Kit kit2(second, dos);
@@ -115,7 +124,8 @@ TEST(Clipboard, CtrlCInTheViewerCopiesTheRecordShown) {
 }
 
 // Pasting is typing: the fields fill as the same keys typed would fill them, word carry and the
-// field's end included; a character without a CP437 form is left out with one beep.
+// field's end included; a character that code page 437 lacks is typed as its substitute, one
+// with no substitute either is left out with one beep.
 TEST(Clipboard, PasteInTheEditorTypesTheClipboard) {
     std::string longLine =
         "Die Ausgleichszahlung steht dem Fluggast auch dann zu, wenn die Verspaetung auf einem "
@@ -132,7 +142,10 @@ TEST(Clipboard, PasteInTheEditorTypesTheClipboard) {
          0},
         {"a long line carries its last word", "A\\n\\n\\n" + longLine,
          "type A\nkey Enter\nkey Enter\nkey Enter\ntype " + longLine + "\n", 0},
-        {"characters without a CP437 form", "5 \u20ac\u20ac und \u1e9e", "type 5  und \n", 1},
+        {"substitutes for what code page 437 lacks", "5 \u20ac \u2013 \u201eja\u201c",
+         "type 5 EUR - \"ja\"\n", 0},
+        {"characters with neither form nor substitute", "5 \u4e2d\u4e2d und \u20ac",
+         "type 5  und EUR\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

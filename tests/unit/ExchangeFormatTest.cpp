@@ -134,6 +134,126 @@ TEST(AsciiExchange, WrittenRecordsReadBack) {
     EXPECT_TRUE(in.atEnd());
 }
 
+namespace {
+
+// The records of an exchange file as the import reads them, and whether it was read as UTF-8.
+struct ReadBack {
+    bool utf8 = false;
+    std::vector<AsciiRecord> records;
+};
+ReadBack readBack(const std::string& bytes) {
+    DataDir d;
+    d.write("x.txt", bytes);
+    AsciiLineReader in((d.path() / "x.txt").string());
+    ReadBack out;
+    out.utf8 = in.utf8();
+    AsciiRecord rec;
+    while (!in.atEnd()) {
+        EXPECT_EQ(readAsciiRecord(in, rec), AsciiRead::Record);
+        out.records.push_back(rec);
+    }
+    return out;
+}
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+}  // namespace
+
+// A UTF-8 file is converted into code page 437 through the table of substitutes; a code page 437
+// file is read as it is. Field widths count the converted bytes.
+TEST(AsciiExchange, Utf8FilesAreConvertedAndCp437FilesReadAsTheyAre) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+        int rubrik;
+        std::string gericht, stichwort, text1;
+        int64_t substituted;
+    } cases[] = {
+        {"UTF-8 umlauts and the section sign, LF",
+         " 1\nAZ 1\nOLG D\xC3\xBCsseldorf\n\xC2\xA7 8 StVO\nEOF\n", true, 1, "OLG D\x81sseldorf",
+         "\x15 8 StVO", "", 0},
+        {"a byte-order mark, CR LF and substitutes",
+         "\xEF\xBB\xBF 6\r\nWEG 3/24\r\nAG M\xC3\xBCnchen\r\nMiete \xE2\x80\x93 L\xC3\xA4rm\r\n"
+         "\xE2\x80\x9EZitat\xE2\x80\x9C \xE2\x80\xA6 50 \xE2\x82\xAC\xC2\xA0netto\r\nEOF\r\n",
+         true, 6, "AG M\x81nchen", "Miete - L\x84rm", "\"Zitat\" ... 50 EUR netto", 6},
+        {"a byte-order mark and ASCII only", "\xEF\xBB\xBF 2\r\nAZ\r\nG\r\nS\r\nEOF\r\n", true, 2,
+         "G", "S", "", 0},
+        {"code page 437 umlauts as they are",
+         " 1\r\nAZ 1\r\nOLG D\x81sseldorf\r\n\x15 8 StVO, Kl\x84ger\r\nEOF\r\n", false, 1,
+         "OLG D\x81sseldorf", "\x15 8 StVO, Kl\x84ger", "", 0},
+        {"code page 437 box characters", " 3\r\nAZ\r\n\xC9\xCD\xBB\r\nS\r\n\xC8\xCD\xBC\r\nEOF\r\n",
+         false, 3, "\xC9\xCD\xBB", "S", "\xC8\xCD\xBC", 0},
+        // UTF-8 up to the second record, which holds one byte of code page 437 (ü): the whole
+        // file is code page 437, the first record's bytes included.
+        {"UTF-8, then a code page 437 byte",
+         " 1\r\nAZ 1\r\nOLG D\xC3\xBCsseldorf\r\nS\r\nEOF\r\n 1\r\nAZ "
+         "2\r\nM\x81nchen\r\nS\r\nEOF\r\n",
+         false, 1, "OLG D\xC3\xBCsseldorf", "S", "", 0},
+        // 61 umlauts are 122 bytes of UTF-8 and 61 of code page 437: the field keeps 60 of
+        // them. Of 30 euro signs in a text line, 26 fit into its 78 bytes as "EUR": only they
+        // count as substituted.
+        {"widths count the converted bytes",
+         " 1\r\nAZ\r\n" + repeated("\xC3\xA4", 61) + "\r\nS\r\n" + repeated("\xE2\x82\xAC", 30) +
+             "\r\nEOF\r\n",
+         true, 1, std::string(60, '\x84'), "S", repeated("EUR", 26), 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadBack got = readBack(c.bytes);
+        EXPECT_EQ(got.utf8, c.utf8);
+        ASSERT_GE(got.records.size(), 1u);
+        const AsciiRecord& r = got.records[0];
+        EXPECT_EQ(r.rubrik, c.rubrik);
+        EXPECT_EQ(r.gericht, c.gericht);
+        EXPECT_EQ(r.stichwort, c.stichwort);
+        EXPECT_EQ(r.text[0], c.text1);
+        EXPECT_EQ(r.substituted, c.substituted);
+        EXPECT_EQ(r.datensatz().gericht, (c.gericht + std::string(60, ' ')).substr(0, 60));
+    }
+}
+
+// The encoding is decided on the whole file before the first record, also when the file is
+// larger than one block of the reader (1 MiB) and a character is cut by the block's end.
+TEST(AsciiExchange, EncodingIsDecidedOnTheWholeFile) {
+    const std::string filler = " 1\r\nAZ\r\nG\r\nS\r\nEOF\r\n";
+    const std::string first = " 1\r\nAZ\r\nD\xC3\xBCsseldorf\r\nS\r\nEOF\r\n";
+    std::string big = first;
+    while (big.size() < (1u << 20) - 60) big += filler;
+    // The next record's Gericht puts the two bytes of "ü" on both sides of the block's end.
+    const std::string head = " 1\r\nAZ\r\n";
+    size_t xs = (1u << 20) - 1 - big.size() - head.size();
+    big += head + std::string(xs, 'x') + "\xC3\xBC\r\nS\r\nEOF\r\n";
+    ASSERT_EQ(big.substr((1u << 20) - 1, 2), "\xC3\xBC");
+    big += repeated(filler, 100);
+
+    ReadBack utf8 = readBack(big);
+    EXPECT_TRUE(utf8.utf8);
+    EXPECT_EQ(utf8.records.front().gericht, "D\x81sseldorf");
+    const AsciiRecord& cut = utf8.records[utf8.records.size() - 101];
+    EXPECT_EQ(cut.gericht, std::string(xs, 'x') + "\x81");
+
+    // One byte of code page 437 far behind the first block: code page 437 from the start.
+    ReadBack cp437 = readBack(big + " 1\r\nAZ\r\nM\x81nchen\r\nS\r\nEOF\r\n");
+    EXPECT_FALSE(cp437.utf8);
+    EXPECT_EQ(cp437.records.front().gericht, "D\xC3\xBCsseldorf");
+    EXPECT_EQ(cp437.records.back().gericht, "M\x81nchen");
+
+    // Behind a byte 26 nothing counts: the file ends there.
+    std::string ended = first + "\x1a\x81";
+    EXPECT_TRUE(readBack(ended).utf8);
+
+    // A byte-order mark before a large file: no part of the first line.
+    ReadBack marked = readBack("\xEF\xBB\xBF" + repeated(filler, 60000));
+    EXPECT_TRUE(marked.utf8);
+    ASSERT_EQ(marked.records.size(), 60000u);
+    EXPECT_EQ(marked.records.front().rubrik, 1);
+}
+
 // Every fixture, read as the import reads it: its records, its format errors, or the reading
 // error of a file that ends inside a record.
 TEST(AsciiExchange, Fixtures) {
@@ -145,6 +265,9 @@ TEST(AsciiExchange, Fixtures) {
         {"good/zero-and-fifteen-lines.txt", {3, 10}},
         {"good/lf-line-ends.txt", {1, 2}},
         {"good/ctrl-z-end.txt", {5}},
+        {"good/utf8-lf.txt", {1, 6}},
+        {"good/utf8-bom-crlf.txt", {1, 6}},
+        {"good/cp437-umlauts.txt", {1}},
         {"malformed/rubrik-11.txt", {0, 2}},
         {"malformed/rubrik-0.txt", {0, 2}},
         {"malformed/rubrik-no-digits.txt", {0, 2}},

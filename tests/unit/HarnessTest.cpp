@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/DosError.h"
 #include "platform/Screen.h"
@@ -64,6 +66,82 @@ TEST(JudexPlay, ExitCodes) {
                   (base + " --clock yesterday " + (d.path() / "ok.play").string() + " 2>/dev/null")
                       .c_str())),
               2);
+}
+#endif
+
+#ifdef JUDEX_PLAY_PATH
+// --help names every command a script may hold, each on a line of its own, and runs nothing.
+TEST(JudexPlay, HelpNamesEveryScriptCommand) {
+    DataDir d;
+    std::string call = std::string(JUDEX_PLAY_PATH) + " --dir " + d.path().string() + " --help >" +
+                       (d.path() / "help.txt").string();
+    ASSERT_EQ(WEXITSTATUS(std::system(call.c_str())), 0);
+    std::string help = d.read("help.txt");
+    // A line of every command the script parser takes.
+    const char* lines[] = {"key Enter",
+                           "type abc",
+                           "click 10 20",
+                           "press 10 20",
+                           "release",
+                           "move 1 2",
+                           "wait 50",
+                           "shot a",
+                           "cells a",
+                           "clipboard x\\ny",
+                           "clip a",
+                           "close",
+                           "fault write ENOSPC 2 JXKAAT",
+                           "fault clear"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_NO_THROW(parseScript(std::string(line) + "\n"));
+        std::string command = std::string(line).substr(0, std::string(line).find(' '));
+        EXPECT_NE(help.find("\n  " + command + " "), std::string::npos);
+    }
+    for (const char* option : {"--dir", "--out", "--trace", "--printer", "--clock", "--no-mouse"})
+        EXPECT_NE(help.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+    for (const char* key : {"Enter", "Esc", "F10", "Alt+X", "Ctrl+V", "Shift+Ins", "Ctrl+C"})
+        EXPECT_NE(help.find(key), std::string::npos) << key;
+    EXPECT_FALSE(std::filesystem::exists(d.path() / "working.tmp"));
+}
+#endif
+
+#ifdef JUDEX_PLAY_PATH
+// The headless tour of scripts/run.sh writes every screenshot it names, on a new, empty data
+// directory (only the help text in it) as on the demo data; and a shot the program never got to
+// is named on standard error.
+TEST(JudexPlay, DemoTourWritesEveryShotItNames) {
+    const std::string source = JUDEX_SOURCE_DIR;
+    std::string tour = source + "/scripts/demo.play";
+    std::vector<std::string> shots;
+    std::ifstream in(tour, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const ScriptItem& item : parseScript(text))
+        if (item.kind == ScriptItem::Shot) shots.push_back(item.name + ".png");
+    ASSERT_FALSE(shots.empty());
+    for (bool withRecords : {false, true}) {
+        SCOPED_TRACE(withRecords ? "demo data" : "empty data directory");
+        DataDir d;
+        for (const auto& f : std::filesystem::directory_iterator(source + "/data/demo"))
+            if (withRecords || f.path().filename() == "judex.doc")
+                std::filesystem::copy(f.path(), d.path() / f.path().filename());
+        std::filesystem::create_directory(d.path() / "out");
+        std::string call = std::string(JUDEX_PLAY_PATH) + " --dir " + d.path().string() +
+                           " --out " + (d.path() / "out").string() + " " + tour + " 2>" +
+                           (d.path() / "err.txt").string();
+        EXPECT_EQ(WEXITSTATUS(std::system(call.c_str())), 0);
+        for (const std::string& shot : shots)
+            EXPECT_TRUE(std::filesystem::exists(d.path() / "out" / shot)) << shot;
+        EXPECT_EQ(d.read("err.txt"), "");
+    }
+    DataDir d;
+    d.write("quit.play", "key Enter\nkey Enter\nkey Esc\nshot late\ncells later\n");
+    std::string call = std::string(JUDEX_PLAY_PATH) + " --dir " + d.path().string() + " --out " +
+                       d.path().string() + " " + (d.path() / "quit.play").string() + " 2>" +
+                       (d.path() / "err.txt").string();
+    EXPECT_EQ(WEXITSTATUS(std::system(call.c_str())), 0);
+    EXPECT_NE(d.read("err.txt").find("not written: late.png later.txt"), std::string::npos)
+        << d.read("err.txt");
 }
 #endif
 

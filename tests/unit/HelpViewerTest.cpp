@@ -246,12 +246,19 @@ TEST(HelpViewer, TheShippedHelpTextPagesToItsEnd) {
     std::ostringstream ss;
     ss << in.rdbuf();
     d.write("judex.doc", ss.str());
+    // Pages of 24 lines, the last one ending with the marker.
+    size_t lines = 0;
+    for (size_t at = ss.str().find("\r\n"); at != std::string::npos;
+         at = ss.str().find("\r\n", at + 2))
+        ++lines;
+    size_t pageCount = (lines + 23) / 24;
+    ASSERT_GE(pageCount, 2u);
     std::string keys;
-    for (int p = 0; p < 19; ++p) keys += "key Space\n";
+    for (size_t p = 0; p < pageCount; ++p) keys += "key Space\n";
     auto r = play(d, kToHelp + keys + "cells end\n");
     ASSERT_EQ(r.exitCode, 0);
     auto shown = pages(r.trace);
-    ASSERT_EQ(shown.size(), 19u);
+    ASSERT_EQ(shown.size(), pageCount);
     EXPECT_EQ(shown.back().back().text, "TEXTENDE");
     EXPECT_EQ(countOf(r.trace, kMainMenu), 2);
     EXPECT_EQ(r.trace.find("\" !!! FEHLER !!! Nr.:"), std::string::npos);

@@ -66,6 +66,48 @@ TEST(Import, AsciiRecordsAsTheFilesHoldThem) {
     EXPECT_EQ(t.substr(14 * 78), padded("Zeile 15", 78));
 }
 
+// A UTF-8 exchange file (from a Linux editor, or with the byte-order mark and CR LF of a Windows
+// program) comes into the record files as code page 437; what code page 437 lacks is stored as
+// its substitute, and a box after the end box says how many characters that were. A file of
+// code page 437 comes in as it is, with no such box.
+TEST(Import, Utf8FileIsStoredAsCodePage437WithItsSubstitutesCounted) {
+    struct Case {
+        const char* fixture;
+        std::string gericht, stichwort, text;
+        const char* substitutedBox;  // none: nullptr
+    } cases[] = {
+        {"good/utf8-lf.txt", cp("OLG Düsseldorf"), cp("§ 8 StVO - Vorfahrt"),
+         padded("\"Rechts vor links\" gilt auch hier...", 78) + padded("Schaden 1.200 EUR", 78),
+         "text 272 210 1 \"      5 Zeichen ersetzt\""},
+        {"good/utf8-bom-crlf.txt", cp("OLG Düsseldorf"), cp("§ 8 StVO - Vorfahrt"),
+         padded("\"Rechts vor links\" gilt auch hier...", 78) + padded("Schaden 1.200 EUR", 78),
+         "text 272 210 1 \"      5 Zeichen ersetzt\""},
+        {"good/cp437-umlauts.txt", cp("OLG Düsseldorf"), cp("§ 8 StVO, Kläger, Straße"),
+         std::string(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        DataDir d;
+        d.write("in.txt", fixture(c.fixture));
+        // OK in the end box, and in the box of the substitutes.
+        std::string boxes = c.substitutedBox ? "key Enter\nkey Enter\n" : "key Enter\n";
+        auto r = play(d, importAscii(path(d, "in.txt")) + boxes + "type Q\ncells end\n");
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(d.read(rubrikFile(1, 'G')), padded(c.gericht, 60));
+        EXPECT_EQ(d.read(rubrikFile(1, 'S')), padded(c.stichwort, 60));
+        EXPECT_EQ(d.read(rubrikFile(1, 'T')), padded(c.text, 1170));
+        std::string end = after(r.trace, "Datensätze importiert.");
+        if (c.substitutedBox) {
+            EXPECT_EQ(d.read(rubrikFile(6, 'S')), padded(cp("Mietminderung: Lärm"), 60));
+            EXPECT_NE(end.find(c.substitutedBox), std::string::npos);
+        } else {
+            EXPECT_EQ(r.trace.find("Zeichen ersetzt"), std::string::npos);
+        }
+        // After the boxes the editor goes on where it was.
+        EXPECT_EQ(fieldRow(r, "end", 4), padded("Q", 60));
+    }
+}
+
 TEST(Import, AsciiFileErrors) {
     struct Case {
         const char* name;

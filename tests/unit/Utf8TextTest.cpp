@@ -27,10 +27,26 @@ TEST(Utf8Text, WhichBytesReadAsUtf8) {
         {"a surrogate", "\xED\xA0\x80", false, false},
         {"a sequence cut off", "Stra\xC3", false, false},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", false, false},
+        // Valid UTF-8 for most of its length, then one byte of code page 437 (ü): the whole
+        // file is code page 437.
+        {"UTF-8, then a CP437 byte", "D\xC3\xBCsseldorf\r\nM\x81nchen\r\n", false, false},
+        {"a four-byte character", "\xF0\x9F\x98\x80", true, true},
+        {"a byte-order mark before CP437 bytes", "\xEF\xBB\xBF\x81", false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(utf8::isValid(c.bytes), c.valid) << c.what;
         EXPECT_EQ(utf8::readsAsUtf8(c.bytes), c.readsAsUtf8) << c.what;
+        // Read in pieces, cut anywhere (inside a character, inside the byte-order mark), the
+        // answer is the same.
+        for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            utf8::Detector d;
+            d.add(std::string_view(c.bytes).substr(0, cut));
+            d.add(std::string_view(c.bytes).substr(cut));
+            EXPECT_EQ(d.readsAsUtf8(), c.readsAsUtf8) << c.what << ", cut at " << cut;
+        }
+        utf8::Detector bytewise;
+        for (char b : c.bytes) bytewise.add(std::string_view(&b, 1));
+        EXPECT_EQ(bytewise.readsAsUtf8(), c.readsAsUtf8) << c.what << ", byte by byte";
     }
 }
 
@@ -78,5 +94,37 @@ TEST(Utf8Text, ConvertsToCodePage437WithTheTableOfSubstitutes) {
         utf8::Converted got = utf8::toCp437(c.utf8);
         EXPECT_EQ(got.text, c.cp437) << c.what;
         EXPECT_EQ(got.substituted, c.substituted) << c.what;
+    }
+}
+
+TEST(Utf8Text, CutToAWidthCountsOnlyWhatItKeeps) {
+    struct Case {
+        std::string utf8;
+        size_t most;
+        std::string cp437;
+        int64_t substituted;
+    };
+    const Case cases[] = {
+        // Umlauts take two bytes in UTF-8 and one in code page 437: the width counts the latter.
+        {"\xC3\xA4\xC3\xB6\xC3\xBC"
+         "abc",
+         4,
+         "\x84\x94\x81"
+         "a",
+         0},
+        {"ab\xE2\x80\x93"
+         "cd\xE2\x80\x93",
+         4, "ab-c", 1},                   // the dash past the cut
+        {"ab\xE2\x80\xA6", 3, "ab.", 1},  // "..." cut after its first dot
+        {"ab\xE2\x80\xA6", 2, "ab", 0},
+        {"\xEF\xBB\xBF"
+         "abc",
+         2, "ab", 0},
+        {"abc", 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        utf8::Converted got = utf8::toCp437(c.utf8, c.most);
+        EXPECT_EQ(got.text, c.cp437) << c.utf8 << " to " << c.most;
+        EXPECT_EQ(got.substituted, c.substituted) << c.utf8 << " to " << c.most;
     }
 }

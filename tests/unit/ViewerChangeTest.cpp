@@ -1,5 +1,5 @@
 // "Daten ändern" in the record viewer: the field ring, a change written in place, a change
-// abandoned, and the duplicate check that finds the record's own Aktenzeichen.
+// abandoned, and the duplicate check, which leaves out the record being changed.
 #include <gtest/gtest.h>
 
 #include "tests/support/EntryScript.h"
@@ -97,21 +97,36 @@ TEST(ViewerChange, ChangeNotSavedLeavesAllFourFilesAsTheyWere) {
     }
 }
 
-TEST(ViewerChange, DuplicateCheckReportsTheRecordsOwnAktenzeichen) {
-    DataDir d;
-    addNumbered(d, 1, 3);
-    std::string before = d.read("JXKAAA.jxd");
-    // Leaving the unchanged Aktenzeichen finds record 2 itself. Cancel goes back to the
-    // Aktenzeichen, so leaving it again asks again; OK goes on to the Gericht field.
-    auto r = play(d, toViewer() +
-                         "key Right\nkey d\nkey Tab\ncells first\nkey Esc\nkey Tab\nkey Space\n"
-                         "cells gericht\nkey Esc\ncells back\n");
-    ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(countOf(r.trace, "\"AKTENZEICHEN VORHANDEN\""), 2);
-    EXPECT_EQ(countOf(r.trace, "\"in: Verkehrsrecht\""), 2);
-    EXPECT_EQ(countOf(r.trace, "\"Datensatznr.: 2\""), 2);
-    // After OK the editor is on the Gericht field: row status "Zeile: 2".
-    EXPECT_NE(after(r.trace, "\"Datensatznr.: 2\"").find("\"Zeile: 2\""), std::string::npos);
-    EXPECT_EQ(shownAktenzeichen(r, "back"), "AZ 2/95");
-    EXPECT_EQ(r.file("JXKAAA.jxd"), before);
+TEST(ViewerChange, DuplicateCheckLeavesOutTheRecordBeingChanged) {
+    {
+        // Leaving the unchanged Aktenzeichen of record 2 reports nothing: the editor goes on to
+        // the Gericht, and a letter typed next goes there (no dialog takes it as "Zeigen").
+        DataDir d;
+        addNumbered(d, 1, 3);
+        std::string before = d.read("JXKAAA.jxd");
+        auto r = play(d, toViewer() + "key Right\nkey d\nkey Tab\ntype z\ncells typed\nkey Esc\n");
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(countOf(r.trace, "\"AKTENZEICHEN VORHANDEN\""), 0);
+        EXPECT_EQ(r.cellRow("typed", 5).substr(15, 10), "zGericht 2");
+        EXPECT_EQ(r.file("JXKAAA.jxd"), before);
+    }
+    {
+        // Stored duplicates elsewhere are still reported, in Rubrik order: record 4 of the same
+        // Rubrik, and record 2 of another one (the same number as the record being changed).
+        DataDir d;
+        d.addRecords(1, {numbered(1), numbered(2), numbered(3), {"az 2 / 95", "G", "S", ""}});
+        d.addRecords(3, {{"X", "", "", ""}, {"AZ2/95", "", "", ""}});
+        auto r = play(d, toViewer() +
+                             "key Right\nkey d\nkey Tab\nkey Space\nkey Space\ntype z\n"
+                             "cells typed\nkey Esc\n");
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(countOf(r.trace, "\"AKTENZEICHEN VORHANDEN\""), 2);
+        std::string first = after(r.trace, "\"in: Verkehrsrecht\"");
+        EXPECT_NE(first.find("\"Datensatznr.: 4\""), std::string::npos);
+        EXPECT_NE(after(r.trace, "\"in: Reiserecht\"").find("\"Datensatznr.: 2\""),
+                  std::string::npos);
+        EXPECT_LT(r.trace.find("\"in: Verkehrsrecht\""), r.trace.find("\"in: Reiserecht\""));
+        EXPECT_EQ(countOf(r.trace, "\"in: Verkehrsrecht\""), 1);
+        EXPECT_EQ(r.cellRow("typed", 5).substr(15, 10), "zGericht 2");
+    }
 }
