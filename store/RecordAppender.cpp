@@ -1,6 +1,7 @@
 #include "store/RecordAppender.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/DosError.h"
 #include "store/Journal.h"
@@ -45,7 +46,12 @@ void RecordAppender::append(const std::string& a, const std::string& g, const st
 
 void RecordAppender::flushJournaled() {
     Journal journal(*journal_, dir_);
-    for (int f = 0; f < kFiles; ++f) journal.keepTail(files_[f], (base_ + written_) * lengths_[f]);
+    for (int f = 0; f < kFiles; ++f) {
+        int64_t start = (base_ + written_) * lengths_[f];
+        std::string_view first(buffers_[f].data(), static_cast<size_t>(lengths_[f]));
+        journal.keepAppend(files_[f], start, first,
+                           start + static_cast<int64_t>(buffers_[f].size()));
+    }
     try {
         journal.begin();
     } catch (const DosError&) {
