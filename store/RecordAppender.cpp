@@ -146,6 +146,7 @@ void RecordAppender::flushJournaled() {
                 written_ += whole;
                 kept = true;
             } catch (...) {
+                // Not durable, or not in step: the block goes back whole below.
             }
         }
         if (!kept) journal.rollBack();

@@ -64,10 +64,13 @@ class RecordAppender {
     // After the write to file `failed` failed: the records that file holds whole go to the
     // files after it, as far as they take them. Returns the records all four hold whole.
     int64_t completeWhole(int failed) noexcept;
-    // Cuts the four files back to `keep` records of this appender (its first records: to the
-    // sizes they had) and flushes them; the first error is thrown.
+    // Cuts the four files back to `keep` records appended by this appender (0: to the sizes
+    // they had when it opened them) and flushes them; the first error is thrown.
     void cutBack(int64_t keep);
+    // Forgets the collected records that are not in the files.
     void dropBlock();
+    // Outside the journal, after a failed write to file `failed` (kFiles: none): keeps what all
+    // four hold whole, cut back and flushed as far as they can be.
     void salvage(int failed) noexcept;
     void flushJournaled();
 
