@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/DialogKit.h"
 #include "app/Dialogs.h"
+#include "app/JournalNotice.h"
 #include "app/MainScreenButtons.h"
 #include "app/Screens.h"
 #include "help/HelpViewer.h"
@@ -175,6 +176,7 @@ Next mainScreen(App& app) {
     Kit& k = app.kit;
     RunState& s = app.state;
     drawMainScreen(app);
+    showJournalNotice(app);  // a journal set aside since start-up, before a Rubrik was opened
     k.setCloseAllowed(true);
     struct CloseGuard {
         Kit& k;

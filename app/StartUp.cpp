@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Dialogs.h"
+#include "app/JournalNotice.h"
 #include "app/MainScreenButtons.h"
 #include "app/ProgramFiles.h"
 #include "app/Screens.h"
@@ -47,6 +48,7 @@ Next startUp(App& app) {
 
     MessageBox(app, 200, 150, "Diese Datenbank ersetzt keine", "fundierte Rechtsberatung bei",
                "dem Rechtsanwalt Ihrer Wahl !");
+    showJournalNotice(app);
 
     if (s.useFileBox == on_off::On) {
         ChoiceBox(app, 200, 150, "Möchten Sie die Fileselectbox"_cp,

@@ -74,7 +74,11 @@ void appendAsciiRecord(std::string& out, int rubrik, std::string_view aktenzeich
 // --- AsciiFileWriter ---
 
 AsciiFileWriter::AsciiFileWriter(const std::string& path, bool append) {
-    file_.open(path, 1);
+    // A file written anew is never written through a link: one of that name is replaced.
+    if (append)
+        file_.open(path, 1);
+    else
+        file_.openUnlinked(path, 1);
     written_ = file_.sizeBytes();
     if (!append && written_ > 0) {
         file_.truncate(0);

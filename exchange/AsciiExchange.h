@@ -24,7 +24,8 @@ void appendAsciiRecord(std::string& out, int rubrik, std::string_view aktenzeich
 // part-way cuts the file back to the end of the last record it holds whole.
 class AsciiFileWriter {
   public:
-    // Opens `path`, creating it; `append` keeps what it holds, otherwise it is emptied.
+    // Opens `path`, creating it; `append` keeps what it holds, otherwise it is emptied (and a
+    // link of that name is replaced by a file of its own, never written through).
     AsciiFileWriter(const std::string& path, bool append);
     // Adds one record (see appendAsciiRecord).
     void add(int rubrik, std::string_view aktenzeichen, std::string_view gericht,

@@ -1,5 +1,7 @@
 #include "exchange/ImportRun.h"
 
+#include <functional>
+
 #include "app/App.h"
 #include "app/Dialogs.h"
 #include "exchange/AsciiExchange.h"
@@ -28,16 +30,17 @@ void boxCaption(App& app, int box, const std::string& caption) {
     app.kit.GtCaption(13, 3, 8, caption);
 }
 
-// Runs `body`; on an error every record taken so far is kept (whole, in step) before the
-// error goes on to the error box.
+// Runs `body`; on an error every record taken so far is kept (as many as the files hold whole,
+// in step), `kept` is told how many, and the error goes on to the error box.
 template <class Body>
-int64_t guarded(ImportTarget& target, Body body) {
+int64_t guarded(ImportTarget& target, const std::function<void(int64_t)>& kept, Body body) {
     try {
         int64_t n = body();
         target.commit();
         return n;
     } catch (const DosError&) {
         target.abandon();
+        if (kept) kept(target.kept());
         throw;
     }
 }
@@ -48,7 +51,10 @@ ImportOutcome importAscii(App& app, const std::string& dir, const std::string& f
                           const std::string& targetDir) {
     Kit& k = app.kit;
     std::string path = dir + file;
-    if (k.GtDosService(2, path) != 0) {
+    int found = k.GtDosService(2, path);
+    // A directory, a FIFO or a device is no exchange file: the error box, nothing written.
+    if (found == dos_error::AccessDenied) throw DosError(found, "no regular file: " + path);
+    if (found != 0) {
         text(app, 145, 70, kRed, file + " nicht gefunden");
         return std::nullopt;
     }
@@ -71,7 +77,12 @@ ImportOutcome importAscii(App& app, const std::string& dir, const std::string& f
         if (rubrik != shownRubrik) boxCaption(app, kRubrikBox, app.store.table.caption(rubrik));
         shownRubrik = rubrik;
     };
-    int64_t records = guarded(target, [&]() -> int64_t {
+    // After an error the running number shows the records the files kept.
+    auto showKept = [&](int64_t kept) {
+        lfdNr = kept;
+        showNumber();
+    };
+    int64_t records = guarded(target, showKept, [&]() -> int64_t {
         while (!in.atEnd()) {
             ++lfdNr;
             AsciiRead got = readAsciiRecord(in, rec);
@@ -140,7 +151,7 @@ ImportOutcome importOwnFormat(App& app, const std::string& sourceDir,
     app.state.errorContext = context::ImportOwn;
     text(app, 135, 380, kBlue, " ...Lese Daten:");
     ImportTarget target(app, targetDir);
-    return ImportCount{guarded(target, [&]() -> int64_t {
+    return ImportCount{guarded(target, nullptr, [&]() -> int64_t {
         int64_t total = 0;
         for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
             if (!present[r]) continue;
@@ -168,6 +179,7 @@ ImportOutcome importOwnFormat(App& app, const std::string& sourceDir,
                 target.write(r, a, g, s, t);
                 ++written;
             }
+            target.flush();  // the Rubrik's records are in the files before it says so
             app.kit.GtMouseHide();
             text(app, 145 + 9 * (r - 1), 380, kBlue,
                  numText(static_cast<double>(written)) + "x..OK");

@@ -6,32 +6,61 @@
 
 #include <cerrno>
 
+namespace {
+
+enum class Lock { Held, Taken, None };
+
+// Takes an exclusive flock on `fd` without waiting.
+Lock lockOf(int fd) {
+    if (fd < 0) return Lock::None;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK ? Lock::Taken : Lock::None;
+    }
+    return Lock::Held;
+}
+
+void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);  // closing the file drops its lock
+    fd = -1;
+}
+
+}  // namespace
+
 DirectoryLock::~DirectoryLock() {
     release();
 }
 
 void DirectoryLock::release() {
-    if (fd_ >= 0) ::close(fd_);  // closing the file drops the lock
-    fd_ = -1;
+    closeFd(fileFd_);
+    closeFd(dirFd_);
 }
 
 bool DirectoryLock::acquire(const std::string& dir) {
     release();
-    std::string path = (dir.empty() ? std::string(".") : dir);
+    std::string d = dir.empty() ? std::string(".") : dir;
+    // The directory itself carries the lock: removing the lock file cannot open the door.
+    int dfd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Lock onDir = lockOf(dfd);
+    if (onDir == Lock::Taken) {
+        closeFd(dfd);
+        return false;
+    }
+    if (onDir == Lock::None) closeFd(dfd);
+    // The lock file too, for every JUDEX that looks only at it; never through a link, and a
+    // directory the user may not write to has none.
+    std::string path = d;
     if (path.back() != '/') path += '/';
     path += FileName;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ELOOP)) {
-        // A directory the user may not write to: the directory itself carries the lock.
-        fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    Lock onFile = lockOf(fd);
+    if (onFile == Lock::Taken) {
+        closeFd(fd);
+        closeFd(dfd);
+        return false;
     }
-    if (fd < 0) return true;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        bool taken = errno == EWOULDBLOCK;
-        ::close(fd);
-        return !taken;
-    }
-    fd_ = fd;
+    if (onFile == Lock::None) closeFd(fd);
+    dirFd_ = dfd;
+    fileFd_ = fd;
     return true;
 }

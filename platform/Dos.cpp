@@ -99,6 +99,18 @@ int openRegular(const std::string& p, int flags, mode_t mode = 0644) {
     return fd;
 }
 
+// Makes the file beside a final name (PATH.new) new and exclusively, for writing. Whatever bears
+// that name is removed first: a stale file left by an earlier run, or a link planted in its
+// place, which is removed and never followed. The open then refuses anything that took the name
+// meanwhile, and something that is no file and cannot be removed (a directory) fails with 75.
+// -1 with errno on failure.
+int createExclusive(const std::string& p) {
+    ::unlink(p.c_str());  // nothing there is the usual case; the open tells what is wrong
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) errno = EISDIR;
+    return fd;
+}
+
 std::string osDirectoryOf(const std::string& osPath) {
     auto slash = osPath.find_last_of('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : osPath.substr(0, slash);
@@ -162,6 +174,7 @@ int dosErrorFromErrno(int err, bool pathMissing) {
         case ENOMEM:
             return dos_error::OutOfMemory;
         case EISDIR:
+        case ELOOP:  // a symbolic link where none may be followed
         case EBUSY:
         case ETXTBSY:
             return dos_error::AccessDenied;
@@ -205,8 +218,18 @@ void RecordFile::open(const std::string& path, int recordLength) {
     path_ = os(path);
     recordLength_ = recordLength;
     inject(FaultOp::Open, path_);
-    bool existed = ::access(path_.c_str(), F_OK) == 0;
-    int fd = openRegular(path_, O_RDWR | O_CREAT);
+    bool created = false;
+    int fd = openRegular(path_, O_RDWR);
+    if (fd < 0 && errno == ENOENT) {
+        // O_EXCL never follows a link: a link that leads nowhere is refused rather than a file
+        // made wherever it points.
+        fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) {
+            fd = openRegular(path_, O_RDWR);  // made meanwhile, or a link that leads nowhere
+            if (fd < 0 && errno == ENOENT) errno = ELOOP;
+        }
+    }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         int saved = errno;
         fd = openRegular(path_, O_RDONLY);
@@ -214,7 +237,34 @@ void RecordFile::open(const std::string& path, int recordLength) {
     }
     if (fd < 0) fail(errno, path_);
     fd_ = fd;
+    created_ = created;
+}
+
+void RecordFile::openUnlinked(const std::string& path, int recordLength) {
+    close();
+    path_ = os(path);
+    recordLength_ = recordLength;
+    inject(FaultOp::Open, path_);
+    struct stat st;
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path_.c_str());
+    bool existed = ::lstat(path_.c_str(), &st) == 0;
+    int fd = openRegular(path_, O_RDWR | O_CREAT | O_NOFOLLOW);
+    if (fd < 0) fail(errno, path_);
+    fd_ = fd;
     created_ = !existed;
+}
+
+bool RecordFile::openExistingNoLink(const std::string& path, int recordLength, bool writable) {
+    close();
+    path_ = os(path);
+    recordLength_ = recordLength;
+    inject(FaultOp::Open, path_);
+    int fd = openRegular(path_, (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT) return false;
+    if (fd < 0) fail(errno, path_);
+    fd_ = fd;
+    created_ = false;
+    return true;
 }
 
 void RecordFile::openReadOnly(const std::string& path, int recordLength) {
@@ -368,7 +418,7 @@ void RecordFile::sync() {
 ReplacingWriter::ReplacingWriter(const std::string& path)
     : path_(os(path)), tmpPath_(path_ + ".new") {
     inject(FaultOp::Create, path_);
-    fd_ = openRegular(tmpPath_, O_WRONLY | O_CREAT | O_TRUNC);
+    fd_ = createExclusive(tmpPath_);
     if (fd_ < 0) fail(errno, path_);
     buffer_.resize(BufferBytes);
 }
@@ -497,7 +547,7 @@ void Dos::writeFileReplacing(const std::string& path, const std::string& content
     std::string p = os(path);
     std::string tmp = p + ".new";
     inject(FaultOp::Create, p);
-    int fd = openRegular(tmp, O_WRONLY | O_CREAT | O_TRUNC);
+    int fd = createExclusive(tmp);
     if (fd < 0) fail(errno, p);
     auto abandon = [&](int err) {
         ::close(fd);
@@ -529,6 +579,13 @@ void Dos::writeFileReplacing(const std::string& path, const std::string& content
     }
     // The new name must be on the disk too, or a power cut could bring the old file back.
     syncOsDirectory(osDirectoryOf(p));
+}
+
+void Dos::renameFile(const std::string& from, const std::string& to) {
+    std::string f = os(from), t = os(to);
+    inject(FaultOp::Create, t);
+    if (::rename(f.c_str(), t.c_str()) != 0) fail(errno, t);
+    syncOsDirectory(osDirectoryOf(t));
 }
 
 void Dos::syncDirectory(const std::string& dir) {
@@ -635,5 +692,5 @@ int64_t Dos::freeMemoryBytes() {
 void Dos::setHidden(const std::string& path) {
     std::string p = os(path);
     static const char value[] = "0x2";
-    ::setxattr(p.c_str(), "user.DOSATTRIB", value, sizeof value - 1, 0);
+    ::lsetxattr(p.c_str(), "user.DOSATTRIB", value, sizeof value - 1, 0);
 }

@@ -58,8 +58,15 @@ class RecordFile {
     RecordFile& operator=(const RecordFile&) = delete;
 
     // Opens for reading and writing, creating a missing file empty; a file that may not be
-    // written is opened for reading only (its writes then fail with 70).
+    // written is opened for reading only (its writes then fail with 70). A new file is never made
+    // through a symbolic link: a link that leads nowhere fails with 75.
     void open(const std::string& path, int recordLength);
+    // Opens for reading and writing as open() does, but never through a symbolic link: a link of
+    // that name is removed first and a file of its own made in its place.
+    void openUnlinked(const std::string& path, int recordLength);
+    // Opens an existing regular file, for reading and writing or for reading only, never through
+    // a symbolic link (a link fails with 75) and never creating one: false when there is none.
+    bool openExistingNoLink(const std::string& path, int recordLength, bool writable);
     // Opens an existing file for reading only.
     void openReadOnly(const std::string& path, int recordLength);
     // Opens for reading only if the file exists: false when there is no such file (nothing is
@@ -103,9 +110,11 @@ class RecordFile {
     bool created_ = false;  // its directory entry is not yet known to be on the disk
 };
 
-// Writes a file through a large buffer beside its final name and renames it into place on
-// `commit`, so that a failed write leaves the old file as it was. Each write of a buffer's worth
-// is one counted write; a writer dropped without `commit` removes what it wrote.
+// Writes a file through a large buffer beside its final name (PATH.new) and renames it into place
+// on `commit`, so that a failed write leaves the old file as it was. The file beside is made new
+// and exclusively, never through a link: whatever bears its name (a stale one, a planted link) is
+// removed first. Each write of a buffer's worth is one counted write; a writer dropped without
+// `commit` removes what it wrote.
 class ReplacingWriter {
   public:
     static constexpr size_t BufferBytes = 1 << 20;
@@ -147,9 +156,13 @@ class Dos {
     // anything but a regular file with 75.
     std::string readFile(const std::string& path, int64_t limit = read_limit::ProgramText);
     // Replaces the file with `content` so that a failed write leaves the old file in place: the
-    // content goes to PATH.new, is flushed, renamed over PATH, and the directory is flushed so
-    // that the rename itself survives a power cut.
+    // content goes to PATH.new (made new and exclusively, as ReplacingWriter's), is flushed,
+    // renamed over PATH, and the directory is flushed so that the rename itself survives a power
+    // cut.
     void writeFileReplacing(const std::string& path, const std::string& content);
+    // Puts the file `from` in place of `to` (an old `to` is replaced; a link of that name is
+    // replaced itself, not followed) and flushes the directory.
+    void renameFile(const std::string& from, const std::string& to);
     // Flushes a directory's entries (new, renamed and removed names) to the disk.
     void syncDirectory(const std::string& dir);
     void removeFile(const std::string& path);

@@ -6,13 +6,18 @@
 
 namespace {
 
-constexpr char kMagic[] = "JXJ1";
+constexpr char kMagic[] = "JXJ2";
+constexpr char kEarlierMagic[] = "JXJ1";
 constexpr size_t kStateAt = 4;
 constexpr char kPending = 'P', kComplete = 'C';
 constexpr size_t kMaxEntries = 40;       // the four files of all ten Rubriken
-constexpr int64_t kMaxKeptBytes = 1170;  // a T record: the most one entry keeps
+constexpr int64_t kMaxKeptBytes = 1170;  // a T record: the most one entry keeps of old or new
 constexpr int64_t kMaxFileSize = int64_t{1} << 46;
 constexpr int64_t kMaxJournalBytes = 256 * 1024;
+// The most records the earlier form ever wrote under one journal (a block of an import): how
+// far beyond its old size a file may have grown for such a journal to fit it.
+constexpr int64_t kEarlierMostRecords = 2048;
+constexpr size_t kZeroCheckBytes = 64 * 1024;
 
 // Only the record files of dataDir: JXKA + Rubrik letter A-J + file letter A, G, S or T, .jxd,
 // in any case (data from a DOS machine keeps the names it came with, JXKAAA.JXD).
@@ -26,8 +31,29 @@ bool isRecordFileName(const std::string& name) {
     return r >= 'A' && r <= 'J' && (f == 'A' || f == 'G' || f == 'S' || f == 'T');
 }
 
+// The record length of a record file by its name: the text file's 1170, the others' 60.
+int64_t recordLengthOf(const std::string& name) {
+    return name[5] == 'T' || name[5] == 't' ? 1170 : 60;
+}
+
+// Two names of one file: record files are found whatever the case of their names.
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
 std::string baseName(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
+}
+
+// How many of the write's new bytes replace old ones: those before the old end.
+int64_t oldLengthOf(int64_t oldSize, int64_t offset, int64_t newLength) {
+    return offset < oldSize ? std::min(oldSize, offset + newLength) - offset : 0;
 }
 
 uint64_t checksum(const std::string& b, size_t from, size_t to) {
@@ -63,59 +89,149 @@ struct Cursor {
     }
 };
 
+// The bytes of the file from `offset`, as many as there are of `length`.
+std::string bytesAt(const RecordFile& f, int64_t offset, int64_t length) {
+    std::string out(static_cast<size_t>(std::max<int64_t>(length, 0)), '\0');
+    out.resize(f.readAt(offset, out.data(), out.size()));
+    return out;
+}
+
+// Whether the file holds only bytes 0 in [from, to).
+bool zeros(const RecordFile& f, int64_t from, int64_t to) {
+    for (int64_t at = from; at < to;) {
+        std::string piece = bytesAt(f, at, std::min<int64_t>(to - at, kZeroCheckBytes));
+        if (piece.empty()) return false;
+        if (piece.find_first_not_of('\0') != std::string::npos) return false;
+        at += static_cast<int64_t>(piece.size());
+    }
+    return true;
+}
+
+// Whether the file (open; `present` false when there is none) is one the entry was written
+// for, as the write left it: its size between the old and the new one, the bytes 0 that filled
+// it up to the write still there, and every byte at the entry's place its old or its new one.
+// The earlier form knows only the old size: the file must be at least that long and no longer
+// than the largest write of that form could have made it.
+bool fits(const RecordFile& f, bool present, const Journal::Entry& e, bool earlierForm) {
+    int64_t size = present ? f.sizeBytes() : 0;
+    if (size < e.oldSize) return false;
+    if (earlierForm) return size - e.oldSize <= kEarlierMostRecords * recordLengthOf(e.name);
+    if (size > e.newSize) return false;
+    if (!present) return true;  // nothing was written, nothing is to be taken back
+    if (e.offset > e.oldSize && !zeros(f, e.oldSize, std::min(size, e.offset))) return false;
+    int64_t reach = std::clamp<int64_t>(size - e.offset, 0, e.newBytes.size());
+    std::string now = bytesAt(f, e.offset, reach);
+    if (static_cast<int64_t>(now.size()) != reach) return false;
+    for (size_t i = 0; i < now.size(); ++i) {
+        bool isNew = now[i] == e.newBytes[i];
+        bool isOld = i < e.oldBytes.size() && now[i] == e.oldBytes[i];
+        if (!isNew && !isOld) return false;
+    }
+    return true;
+}
+
+// Puts the entry's old bytes and size back. Only ever shortens the file: the old bytes lie
+// before the old end, and a file shorter than its old size is not touched (thrown).
+void takeBack(RecordFile& f, const Journal::Entry& e) {
+    int64_t size = f.sizeBytes();
+    if (size < e.oldSize)
+        throw DosError(dos_error::ReadPastEnd, "shorter than its journal: " + f.path());
+    if (!e.oldBytes.empty() && bytesAt(f, e.offset, e.oldBytes.size()) != e.oldBytes)
+        f.writeAt(e.offset, e.oldBytes.data(), e.oldBytes.size());
+    if (size > e.oldSize) f.truncate(e.oldSize);
+    f.sync();
+}
+
+// Opens a record file for a recovery: never through a link (a link fails with 75), never made
+// new; one that may not be written is opened for reading (what it would need written then fails
+// with 70). False when there is none.
+bool openForRecovery(RecordFile& f, const std::string& path) {
+    try {
+        return f.openExistingNoLink(path, 1, true);
+    } catch (const DosError& e) {
+        if (e.number() != dos_error::WriteProtected) throw;
+        return f.openExistingNoLink(path, 1, false);
+    }
+}
+
 }  // namespace
 
 Journal::Journal(Dos& dos, std::string dataDir) : dos_(dos), dataDir_(std::move(dataDir)) {}
 
-void Journal::keep(const RecordFile& file, int64_t offset, int64_t length) {
-    std::string name = baseName(file.path());
-    if (!isRecordFileName(name) || contents_.entries.size() >= kMaxEntries || begun_)
+void Journal::keep(RecordFile& file, Entry e) {
+    e.name = baseName(file.path());
+    if (!isRecordFileName(e.name) || contents_.entries.size() >= kMaxEntries || begun_ ||
+        static_cast<int64_t>(e.newBytes.size()) > kMaxKeptBytes || e.offset < 0)
         throw DosError(dos_error::AccessDenied, "not a journaled file: " + file.path());
-    for (const Entry& e : contents_.entries)
-        if (e.name == name) throw DosError(dos_error::AccessDenied, "journaled twice: " + name);
-    Entry e;
-    e.name = name;
+    for (const Entry& other : contents_.entries)
+        if (sameName(other.name, e.name))
+            throw DosError(dos_error::AccessDenied, "journaled twice: " + e.name);
     e.oldSize = file.sizeBytes();
-    e.offset = std::min(offset, e.oldSize);
-    int64_t end = std::min(e.oldSize, offset + length);
-    if (end > e.offset) {
-        e.bytes.resize(static_cast<size_t>(end - e.offset));
-        e.bytes.resize(file.readAt(e.offset, e.bytes.data(), e.bytes.size()));
-    }
-    if (static_cast<int64_t>(e.bytes.size()) > kMaxKeptBytes)
-        throw DosError(dos_error::AccessDenied, "journal entry too large: " + name);
+    int64_t oldLength = oldLengthOf(e.oldSize, e.offset, e.newBytes.size());
+    e.oldBytes = bytesAt(file, e.offset, oldLength);
+    if (static_cast<int64_t>(e.oldBytes.size()) != oldLength)
+        throw DosError(dos_error::ReadPastEnd, "changed while journaled: " + file.path());
     contents_.entries.push_back(std::move(e));
+    files_.push_back(&file);
 }
 
-void Journal::keepTail(const RecordFile& file, int64_t offset) {
-    keep(file, offset, kMaxKeptBytes);
-    const Entry& e = contents_.entries.back();
-    if (e.offset + static_cast<int64_t>(e.bytes.size()) < e.oldSize)
-        throw DosError(dos_error::AccessDenied, "append over whole records: " + e.name);
+void Journal::keepAppend(RecordFile& file, int64_t offset, std::string_view first,
+                         int64_t newSize) {
+    Entry e;
+    e.offset = offset;
+    e.newBytes = std::string(first);
+    e.newSize = newSize;
+    keep(file, std::move(e));
+    const Entry& k = contents_.entries.back();
+    if (k.offset + static_cast<int64_t>(k.newBytes.size()) < k.oldSize ||
+        k.newSize < k.offset + static_cast<int64_t>(k.newBytes.size()) || k.newSize < k.oldSize ||
+        k.newSize > kMaxFileSize) {
+        contents_.entries.pop_back();
+        files_.pop_back();
+        throw DosError(dos_error::AccessDenied, "append over whole records: " + k.name);
+    }
 }
 
-void Journal::keepRange(const RecordFile& file, int64_t offset, int64_t length) {
-    keep(file, offset, length);
+void Journal::keepChange(RecordFile& file, int64_t offset, std::string_view bytes) {
+    Entry e;
+    e.offset = offset;
+    e.newBytes = std::string(bytes);
+    keep(file, std::move(e));
+    Entry& k = contents_.entries.back();
+    k.newSize = std::max(k.oldSize, k.offset + static_cast<int64_t>(k.newBytes.size()));
 }
 
 std::string Journal::encode(const Contents& c) {
-    std::string out(kMagic, 4);
+    std::string out(c.earlierForm ? kEarlierMagic : kMagic, 4);
     out.push_back(c.complete ? kComplete : kPending);
     putInt(out, c.entries.size(), 4);
     for (const Entry& e : c.entries) {
         putInt(out, e.name.size(), 1);
         out += e.name;
         putInt(out, static_cast<uint64_t>(e.oldSize), 8);
+        if (c.earlierForm) {
+            putInt(out, static_cast<uint64_t>(e.offset), 8);
+            putInt(out, e.oldBytes.size(), 4);
+            out += e.oldBytes;
+            continue;
+        }
+        putInt(out, static_cast<uint64_t>(e.newSize), 8);
         putInt(out, static_cast<uint64_t>(e.offset), 8);
-        putInt(out, e.bytes.size(), 4);
-        out += e.bytes;
+        putInt(out, e.newBytes.size(), 4);
+        out += e.newBytes;
+        out += e.oldBytes;
     }
     putInt(out, checksum(out, kStateAt + 1, out.size()), 8);
     return out;
 }
 
 std::optional<Journal::Contents> Journal::decode(const std::string& b) {
-    if (b.size() < kStateAt + 1 + 4 + 8 || b.compare(0, 4, kMagic, 4) != 0) return std::nullopt;
+    if (b.size() < kStateAt + 1 + 4 + 8) return std::nullopt;
+    Contents c;
+    if (b.compare(0, 4, kEarlierMagic, 4) == 0)
+        c.earlierForm = true;
+    else if (b.compare(0, 4, kMagic, 4) != 0)
+        return std::nullopt;
     char state = b[kStateAt];
     if (state != kPending && state != kComplete) return std::nullopt;
     size_t end = b.size() - 8;
@@ -123,24 +239,39 @@ std::optional<Journal::Contents> Journal::decode(const std::string& b) {
     uint64_t sum = 0;
     in.take(sum, 8);
     if (sum != checksum(b, kStateAt + 1, end)) return std::nullopt;
-    Contents c;
     c.complete = state == kComplete;
     Cursor cur{b, kStateAt + 1, end};
     uint64_t count = 0;
     if (!cur.take(count, 4) || count > kMaxEntries) return std::nullopt;
+    constexpr auto kMaxKept = static_cast<uint64_t>(kMaxKeptBytes);
+    constexpr auto kMaxSize = static_cast<uint64_t>(kMaxFileSize);
     for (uint64_t i = 0; i < count; ++i) {
         Entry e;
-        uint64_t nameLen = 0, oldSize = 0, offset = 0, length = 0;
+        uint64_t nameLen = 0, oldSize = 0, newSize = 0, offset = 0, length = 0;
         if (!cur.take(nameLen, 1) || !cur.take(e.name, nameLen) || !cur.take(oldSize, 8) ||
-            !cur.take(offset, 8) || !cur.take(length, 4) ||
-            length > static_cast<uint64_t>(kMaxKeptBytes) || !cur.take(e.bytes, length))
+            oldSize > kMaxSize)
             return std::nullopt;
-        if (!isRecordFileName(e.name) || oldSize > static_cast<uint64_t>(kMaxFileSize) ||
-            offset > oldSize || length > oldSize - offset)
-            return std::nullopt;
+        if (c.earlierForm) {
+            // The old bytes of [offset, offset + length), within the old size.
+            if (!cur.take(offset, 8) || !cur.take(length, 4) || length > kMaxKept ||
+                !cur.take(e.oldBytes, length) || offset > oldSize || length > oldSize - offset)
+                return std::nullopt;
+            newSize = oldSize;
+        } else {
+            if (!cur.take(newSize, 8) || !cur.take(offset, 8) || !cur.take(length, 4) ||
+                newSize > kMaxSize || oldSize > newSize || length > kMaxKept || offset > newSize ||
+                length > newSize - offset || !cur.take(e.newBytes, length))
+                return std::nullopt;
+            int64_t oldLength =
+                oldLengthOf(static_cast<int64_t>(oldSize), static_cast<int64_t>(offset),
+                            static_cast<int64_t>(length));
+            if (!cur.take(e.oldBytes, static_cast<size_t>(oldLength))) return std::nullopt;
+        }
+        if (!isRecordFileName(e.name)) return std::nullopt;
         for (const Entry& other : c.entries)
-            if (other.name == e.name) return std::nullopt;
+            if (sameName(other.name, e.name)) return std::nullopt;
         e.oldSize = static_cast<int64_t>(oldSize);
+        e.newSize = static_cast<int64_t>(newSize);
         e.offset = static_cast<int64_t>(offset);
         c.entries.push_back(std::move(e));
     }
@@ -166,7 +297,8 @@ void Journal::begin() {
 
 void Journal::mark(char state) {
     RecordFile f;
-    f.open(dataDir_ + FileName, 1);
+    if (!f.openExistingNoLink(dataDir_ + FileName, 1, true))
+        throw DosError(dos_error::FileNotFound, "journal gone");
     f.writeAt(kStateAt, &state, 1);
     f.sync();
 }
@@ -193,23 +325,13 @@ void Journal::rollBack() noexcept {
         return;
     }
     try {
-        apply(dos_, dataDir_, contents_);
+        // Through the writer's own open files: they are the ones the journal is about.
+        for (size_t i = 0; i < files_.size(); ++i) takeBack(*files_[i], contents_.entries[i]);
         remove(dos_, dataDir_);
         begun_ = false;
     } catch (...) {
         // The journal stays behind; recover() carries it out before the files are used again.
     }
-}
-
-void Journal::apply(Dos& dos, const std::string& dataDir, const Contents& c) {
-    for (const Entry& e : c.entries) {
-        RecordFile f;
-        f.open(dataDir + e.name, 1);
-        if (!e.bytes.empty()) f.writeAt(e.offset, e.bytes.data(), e.bytes.size());
-        if (f.sizeBytes() != e.oldSize) f.truncate(e.oldSize);
-        f.sync();
-    }
-    (void)dos;
 }
 
 void Journal::remove(Dos& dos, const std::string& dataDir) {
@@ -219,23 +341,51 @@ void Journal::remove(Dos& dos, const std::string& dataDir) {
     dos.syncDirectory(dataDir);
 }
 
-bool Journal::recover(Dos& dos, const std::string& dataDir) {
+Journal::Recovery Journal::recover(Dos& dos, const std::string& dataDir) {
     std::string path = dataDir + FileName;
-    int rc = dos.testReadable(path);
-    if (rc == dos_error::FileNotFound || rc == dos_error::PathNotFound ||
-        rc == dos_error::AccessDenied)
-        return false;  // none, or not a file of ours
-    if (rc != 0) throw DosError(rc, "journal unreadable");
     std::optional<Contents> c;
-    try {
-        c = decode(dos.readFile(path, kMaxJournalBytes));
-    } catch (const DosError& e) {
-        if (e.number() != dos_error::ReadPastEnd)
-            throw;  // too large: not a journal this program wrote
+    {
+        RecordFile journal;
+        try {
+            if (!journal.openExistingNoLink(path, 1, false)) return Recovery::None;
+        } catch (const DosError& e) {
+            // A link, a directory or the like under its name is no journal of ours.
+            if (e.number() == dos_error::AccessDenied || e.number() == dos_error::PathNotFound)
+                return Recovery::None;
+            throw;
+        }
+        // A larger file is not a journal this program wrote.
+        int64_t size = journal.sizeBytes();
+        if (size <= kMaxJournalBytes) c = decode(bytesAt(journal, 0, size));
     }
     // A torn or foreign file changes nothing: the record files are only touched after the
-    // whole journal is on the disk.
-    if (c && !c->complete) apply(dos, dataDir, *c);
+    // whole journal is on the disk. A complete one was carried out already.
+    if (!c || c->complete) {
+        remove(dos, dataDir);
+        return Recovery::Removed;
+    }
+    // Every file is opened and looked at before any is changed: the journal is carried out
+    // whole or not at all.
+    std::vector<RecordFile> files(c->entries.size());
+    std::vector<bool> present(c->entries.size());
+    bool fit = true;
+    for (size_t i = 0; i < files.size() && fit; ++i) {
+        const Entry& e = c->entries[i];
+        try {
+            present[i] = openForRecovery(files[i], dataDir + e.name);
+        } catch (const DosError& err) {
+            if (err.number() != dos_error::AccessDenied) throw;
+            fit = false;  // a link, a directory, a device: not the file the journal was about
+            break;
+        }
+        fit = fits(files[i], present[i], e, c->earlierForm);
+    }
+    if (!fit) {
+        dos.renameFile(path, dataDir + SetAsideName);
+        return Recovery::SetAside;
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        if (present[i]) takeBack(files[i], c->entries[i]);
     remove(dos, dataDir);
-    return true;
+    return Recovery::RolledBack;
 }

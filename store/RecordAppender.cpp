@@ -1,6 +1,8 @@
 #include "store/RecordAppender.h"
 
 #include <algorithm>
+#include <exception>
+#include <string_view>
 
 #include "platform/DosError.h"
 #include "store/Journal.h"
@@ -43,27 +45,124 @@ void RecordAppender::append(const std::string& a, const std::string& g, const st
     if (appended_ - written_ >= kBatch) flush();
 }
 
+int64_t RecordAppender::heldWhole(int f) const {
+    int64_t held = (files_[f].sizeBytes() - startOf(f)) / lengths_[f];
+    return std::clamp<int64_t>(held, 0, appended_ - written_);
+}
+
+void RecordAppender::writeBlock(int& failed) {
+    for (failed = 0; failed < kFiles; ++failed) {
+        RecordFile& file = files_[failed];
+        int64_t start = startOf(failed);
+        // A shorter file is filled with bytes 0 up to the first new record.
+        if (file.sizeBytes() < start) file.truncate(start);
+        file.writeAt(start, buffers_[failed].data(), buffers_[failed].size());
+    }
+    failed = kFiles;
+}
+
+int64_t RecordAppender::completeWhole(int failed) noexcept {
+    int64_t whole = 0;
+    try {
+        whole = heldWhole(failed);
+    } catch (...) {
+        return 0;
+    }
+    for (int f = failed + 1; f < kFiles && whole > 0; ++f) {
+        try {
+            int64_t start = startOf(f);
+            if (files_[f].sizeBytes() < start) files_[f].truncate(start);
+            files_[f].writeAt(start, buffers_[f].data(), static_cast<size_t>(whole * lengths_[f]));
+        } catch (...) {
+            // It takes what it takes: what it holds whole counts below.
+        }
+        try {
+            whole = std::min(whole, heldWhole(f));
+        } catch (...) {
+            whole = 0;
+        }
+    }
+    return whole;
+}
+
+void RecordAppender::cutBack(int64_t keep) {
+    std::exception_ptr first;
+    for (int f = 0; f < kFiles; ++f) {
+        try {
+            int64_t target =
+                keep > 0 ? std::max(original_[f], (base_ + keep) * lengths_[f]) : original_[f];
+            if (files_[f].sizeBytes() != target) files_[f].truncate(target);
+            files_[f].sync();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+void RecordAppender::dropBlock() {
+    appended_ = written_;
+    for (std::string& b : buffers_) b.clear();
+}
+
+void RecordAppender::salvage(int failed) noexcept {
+    int64_t keep = written_ + (failed < kFiles ? completeWhole(failed) : 0);
+    try {
+        cutBack(keep);
+    } catch (...) {
+        // The first error is the one the user must see.
+    }
+    written_ = keep;
+    dropBlock();
+}
+
 void RecordAppender::flushJournaled() {
     Journal journal(*journal_, dir_);
-    for (int f = 0; f < kFiles; ++f) journal.keepTail(files_[f], (base_ + written_) * lengths_[f]);
     try {
+        for (int f = 0; f < kFiles; ++f) {
+            int64_t start = startOf(f);
+            std::string_view first(buffers_[f].data(), static_cast<size_t>(lengths_[f]));
+            journal.keepAppend(files_[f], start, first,
+                               start + static_cast<int64_t>(buffers_[f].size()));
+        }
         journal.begin();
     } catch (const DosError&) {
-        salvage();  // nothing of the block was written: it is dropped
+        dropBlock();  // nothing of the block was written
+        throw;
+    }
+    int failed = kFiles;
+    try {
+        writeBlock(failed);
+    } catch (const DosError&) {
+        // The records all four files can hold whole stay, durable, and the journal is closed
+        // as done so that no restart takes them back; if they cannot be made durable the block
+        // goes back whole.
+        int64_t whole = completeWhole(failed);
+        bool kept = false;
+        if (whole > 0) {
+            try {
+                cutBack(written_ + whole);
+                journal.commit();
+                written_ += whole;
+                kept = true;
+            } catch (...) {
+                // Not durable, or not in step: the block goes back whole below.
+            }
+        }
+        if (!kept) journal.rollBack();
+        dropBlock();
+        throw;
+    } catch (...) {
+        journal.rollBack();
+        dropBlock();
         throw;
     }
     try {
-        for (int f = 0; f < kFiles; ++f) {
-            int64_t start = (base_ + written_) * lengths_[f];
-            if (files_[f].sizeBytes() < start) files_[f].truncate(start);
-            files_[f].writeAt(start, buffers_[f].data(), buffers_[f].size());
-        }
         for (RecordFile& f : files_) f.sync();
         journal.commit();
     } catch (...) {
         journal.rollBack();
-        appended_ = written_;
-        for (std::string& b : buffers_) b.clear();
+        dropBlock();
         throw;
     }
     written_ = appended_;
@@ -76,17 +175,11 @@ void RecordAppender::flush() {
         flushJournaled();
         return;
     }
+    int failed = kFiles;
     try {
-        for (int f = 0; f < kFiles; ++f) {
-            // A shorter file is filled with bytes 0 up to the first new record.
-            int64_t start = (base_ + written_) * lengths_[f];
-            if (written_ == 0 && files_[f].sizeBytes() < start) files_[f].truncate(start);
-        }
-        for (int f = 0; f < kFiles; ++f)
-            files_[f].writeAt((base_ + written_) * lengths_[f], buffers_[f].data(),
-                              buffers_[f].size());
+        writeBlock(failed);
     } catch (const DosError&) {
-        salvage();
+        salvage(failed);
         throw;
     }
     written_ = appended_;
@@ -98,35 +191,7 @@ void RecordAppender::commit() {
     try {
         for (RecordFile& f : files_) f.sync();
     } catch (const DosError&) {
-        salvage();
+        salvage(kFiles);
         throw;
     }
-}
-
-void RecordAppender::salvage() {
-    // How many of the collected records every file holds whole.
-    int64_t whole = appended_ - written_;
-    try {
-        for (int f = 0; f < kFiles; ++f) {
-            int64_t size = files_[f].sizeBytes();
-            int64_t held = (size - (base_ + written_) * lengths_[f]) / lengths_[f];
-            whole = std::clamp<int64_t>(held, 0, whole);
-        }
-    } catch (const DosError&) {
-        whole = 0;
-    }
-    int64_t keep = written_ + whole;
-    for (int f = 0; f < kFiles; ++f) {
-        try {
-            int64_t target =
-                keep > 0 ? std::max(original_[f], (base_ + keep) * lengths_[f]) : original_[f];
-            if (files_[f].sizeBytes() != target) files_[f].truncate(target);
-            files_[f].sync();
-        } catch (const DosError&) {
-            // The first error is the one the user must see.
-        }
-    }
-    written_ = keep;
-    appended_ = keep;
-    for (std::string& b : buffers_) b.clear();
 }

@@ -1,13 +1,17 @@
 #pragma once
 // Appending many records to the four files of one Rubrik in a directory (an import, an export
 // in the program's own format): the records are collected and written in large blocks, one
-// file after the other, and made durable once at the end. A write that fails part-way never
-// leaves half a record: the four files are cut back to the last record that all four hold
-// whole, made durable, and the error goes on.
+// file after the other, and made durable once at the end. A write that fails part-way (a full
+// disk, a file-size limit) keeps as many records as the files can hold whole: the records the
+// failing file holds whole are written to the files after it too, as far as they take them, the
+// four files are cut back to the last record that all four hold whole, made durable, and the
+// error goes on. Never half a record, and no record that was written is lost.
 //
-// Into the data directory every block goes under the rollback journal (store/Journal.h): it is
-// in all four files or in none, whatever fails or stops the program, and it is durable before
-// the next one is written; a block that fails is taken back whole.
+// Into the data directory every block goes under the rollback journal (store/Journal.h): what
+// stops the program takes the block back whole at the next start, and a block is durable before
+// the next one is written. A block cut short by a failed write keeps its whole records (the
+// journal is closed as done once they are durable); one that cannot be made durable at all is
+// taken back whole.
 
 #include <cstdint>
 #include <string>
@@ -51,7 +55,23 @@ class RecordAppender {
     FileStamp aStamp() const { return files_[0].stamp(); }
 
   private:
-    void salvage();
+    int64_t startOf(int f) const { return (base_ + written_) * lengths_[f]; }
+    // The records of the block that file f holds whole.
+    int64_t heldWhole(int f) const;
+    // Writes the block into the four files (each filled with bytes 0 up to its first record);
+    // throws the first error with `failed` the file it came from.
+    void writeBlock(int& failed);
+    // After the write to file `failed` failed: the records that file holds whole go to the
+    // files after it, as far as they take them. Returns the records all four hold whole.
+    int64_t completeWhole(int failed) noexcept;
+    // Cuts the four files back to `keep` records appended by this appender (0: to the sizes
+    // they had when it opened them) and flushes them; the first error is thrown.
+    void cutBack(int64_t keep);
+    // Forgets the collected records that are not in the files.
+    void dropBlock();
+    // Outside the journal, after a failed write to file `failed` (kFiles: none): keeps what all
+    // four hold whole, cut back and flushed as far as they can be.
+    void salvage(int failed) noexcept;
     void flushJournaled();
 
     static constexpr int kFiles = 4;

@@ -51,9 +51,11 @@ void RecordImport::write(int r, const std::string& a, const std::string& g, cons
 }
 
 void RecordImport::account() {
+    kept_ = 0;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         if (!appenders_[r]) continue;
         RecordAppender& out = *appenders_[r];
+        kept_ += out.written();
         try {
             index_.noteRecords(r, out.firstCount() + out.appended(), out.aStamp());
         } catch (const DosError&) {
@@ -85,6 +87,9 @@ void RecordImport::commit() {
 }
 
 void RecordImport::abandon() noexcept {
+    bool open = false;
+    for (const auto& out : appenders_) open = open || out.has_value();
+    if (!open) return;  // abandoned before, or nothing taken
     for (auto& out : appenders_) {
         if (!out) continue;
         try {

@@ -51,6 +51,8 @@ class RecordImport {
     void commit();
     // After an error: keeps as much as can be kept, whole and in step.
     void abandon() noexcept;
+    // The records of this import that the files hold (after an error: the ones kept).
+    int64_t kept() const { return kept_; }
 
   private:
     RecordAppender& appender(int r);
@@ -66,4 +68,5 @@ class RecordImport {
     Dos* journal_;
     std::optional<RecordAppender> appenders_[RubrikTable::Rubriken + 1];
     int64_t counted_[RubrikTable::Rubriken + 1] = {};
+    int64_t kept_ = 0;
 };

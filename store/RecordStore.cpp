@@ -10,9 +10,31 @@ int64_t RecordStore::roundRecNo(double v) {
     return static_cast<int64_t>(std::floor(v + 0.5));
 }
 
+namespace {
+
+// A field as the record files hold it: cut to or padded with blanks to its width.
+std::string fitted(const std::string& data, int64_t length) {
+    std::string out = data.substr(0, static_cast<size_t>(length));
+    out.resize(static_cast<size_t>(length), ' ');
+    return out;
+}
+
+}  // namespace
+
+void RecordStore::recoverJournal() {
+    if (Journal::recover(dos_, dataDir) == Journal::Recovery::SetAside) journalNotice_ = true;
+}
+
+bool RecordStore::takeJournalNotice() {
+    bool tell = journalNotice_ && !journalNoticeGiven_;
+    journalNotice_ = false;
+    journalNoticeGiven_ = journalNoticeGiven_ || tell;
+    return tell;
+}
+
 void RecordStore::countRubriken() {
     try {
-        Journal::recover(dos_, dataDir);
+        recoverJournal();
     } catch (const DosError&) {
         // Tried again before the Rubrik is opened, where the error is shown.
     }
@@ -28,7 +50,7 @@ void RecordStore::countRubriken() {
 
 void RecordStore::openSet(RubrikFileSet& set, const std::string& dir, int r) {
     closeRubrik(set);
-    if (dir == dataDir) Journal::recover(dos_, dataDir);
+    if (dir == dataDir) recoverJournal();
     set.rubrik = r;
     set.a.open(table.fileName(dir, r, 'A'), Datensatz::FieldWidth);
     set.g.open(table.fileName(dir, r, 'G'), Datensatz::FieldWidth);
@@ -90,8 +112,14 @@ void RecordStore::appendNewDatensatz(int r) {
         // The key index follows the A file record by record; one that is padded or ends in a
         // partial record is read again instead.
         bool aInStep = current.a.sizeBytes() == (rec - 1) * Datensatz::FieldWidth;
+        const std::string bytes[] = {currentDatensatz.aktenzeichen, currentDatensatz.gericht,
+                                     currentDatensatz.stichwort, currentDatensatz.textRecord()};
         Journal journal(dos_, dataDir);
-        for (RecordFile* f : files) journal.keepTail(*f, (rec - 1) * f->recordLength());
+        for (int i = 0; i < 4; ++i) {
+            int64_t length = files[i]->recordLength();
+            journal.keepAppend(*files[i], (rec - 1) * length, fitted(bytes[i], length),
+                               rec * length);
+        }
         journal.begin();
         try {
             // Files out of step (left by another program or an old crash) are brought up to the
@@ -127,9 +155,13 @@ void RecordStore::overwriteDatensatz(double n) {
     RecordFile* files[] = {&current.a, &current.g, &current.s, &current.t};
     int64_t rec = roundRecNo(n);
     if (rec < 1) throw DosError(dos_error::BadRecordNumber, "bad record number");
+    const std::string bytes[] = {currentDatensatz.aktenzeichen, currentDatensatz.gericht,
+                                 currentDatensatz.stichwort, currentDatensatz.textRecord()};
     Journal journal(dos_, dataDir);
-    for (RecordFile* f : files)
-        journal.keepRange(*f, (rec - 1) * f->recordLength(), f->recordLength());
+    for (int i = 0; i < 4; ++i) {
+        int64_t length = files[i]->recordLength();
+        journal.keepChange(*files[i], (rec - 1) * length, fitted(bytes[i], length));
+    }
     journal.begin();
     try {
         writeDatensatz(current, n);

@@ -37,6 +37,9 @@ class RecordStore {
     // cannot be carried out now is tried again before a Rubrik is opened), then sets every count
     // from the size of the Rubrik's A file (0 when it is missing or no regular file).
     void countRubriken();
+    // True once after a recovery (at start-up or before a Rubrik was opened) set aside a journal
+    // that fits none of the files: the user is to be told, once in a run.
+    bool takeJournalNotice();
     // Opens the four files of Rubrik r in dataDir as the current set (missing files are created
     // empty); currentCount = T file size / 1170. Any journal left behind is rolled back first.
     void openRubrik(int r);
@@ -70,5 +73,7 @@ class RecordStore {
 
   private:
     void openSet(RubrikFileSet& set, const std::string& dir, int r);
+    void recoverJournal();
     Dos& dos_;
+    bool journalNotice_ = false, journalNoticeGiven_ = false;
 };

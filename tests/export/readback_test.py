@@ -138,6 +138,30 @@ check("empty directory", (r.returncode, r.stdout),
 r = run("--gibtsnicht")
 check("bad call", r.returncode, 2)
 
+# A Rubrik with a file that is no regular file (a directory, a FIFO, a link to /dev/zero) is left
+# out and named on stderr, the others go out, the status is 1; nothing waits for the FIFO.
+broken = os.path.join(work, "kaputt")
+os.makedirs(broken)
+write_rubrik(broken, "JXKAA", [(b"1 A", b"LG", b"gut", [b"eins"])])
+write_rubrik(broken, "JXKAB", [(b"2 B", b"LG", b"weg", [])], skip=("A",))
+os.makedirs(os.path.join(broken, "JXKABA.jxd"))
+write_rubrik(broken, "JXKAC", [(b"3 C", b"LG", b"weg", [])], skip=("T",))
+os.mkfifo(os.path.join(broken, "JXKACT.jxd"))
+write_rubrik(broken, "JXKAD", [(b"4 D", b"LG", b"weg", [])], skip=("G",))
+os.symlink("/dev/zero", os.path.join(broken, "JXKADG.jxd"))
+write_rubrik(broken, "JXKAJ", [(b"10 J", b"AG", b"auch gut", [])])
+try:
+    r = subprocess.run([exe, broken], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+    rows = list(csv.DictReader(io.StringIO(r.stdout.decode("utf-8"), newline="")))
+    check("broken Rubriken: status", r.returncode, 1)
+    check("broken Rubriken: the others go out", [row["Aktenzeichen"] for row in rows],
+          ["1 A", "10 J"])
+    for name in ("JXKABA.jxd", "JXKACT.jxd", "JXKADG.jxd"):
+        check("broken Rubriken: " + name + " named", name.encode() in r.stderr, True)
+    check("broken Rubriken: three lines", r.stderr.count(b"\n"), 3)
+except subprocess.TimeoutExpired:
+    failures.append("broken Rubriken: judex-export hangs")
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)

@@ -105,7 +105,8 @@ FaultLoopCounts runFaultLoop(const FaultPath& path, const std::vector<FaultKind>
         run.journalLeft = fs::exists(d.path() / Journal::FileName);
         if (run.journalLeft) {
             Dos dos;
-            Journal::recover(dos, d.path().string() + "/");
+            EXPECT_NE(Journal::recover(dos, d.path().string() + "/"), Journal::Recovery::SetAside)
+                << "the directory's own journal does not fit its files";
             ++counts.journals;
         }
         run.now = snapshot(d.path());
@@ -129,6 +130,7 @@ FaultLoopCounts runFaultLoop(const FaultPath& path, const std::vector<FaultKind>
             EXPECT_FALSE(name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0)
                 << name << " left behind";
         EXPECT_FALSE(fs::exists(d.path() / Journal::FileName)) << "the journal stays";
+        EXPECT_FALSE(fs::exists(d.path() / Journal::SetAsideName)) << "a journal set aside";
         path.check(run);
         return !kind || fired;
     };
@@ -237,6 +239,8 @@ KillLoopResult runKillLoop(const KillPath& path, const std::string& judexPlay) {
         EXPECT_EQ(again, 0) << err;
         Files now = snapshot(d.path());
         EXPECT_FALSE(fs::exists(d.path() / Journal::FileName)) << "the journal stays";
+        EXPECT_FALSE(fs::exists(d.path() / Journal::SetAsideName))
+            << "the directory's own journal does not fit its files";
         expectRecordFilesInStep(now);
         std::string shown = firstCaption(trace, countButton, "");
         std::string viewer = firstCaption(trace, 1, "Ges.:");

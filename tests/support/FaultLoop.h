@@ -4,8 +4,8 @@
 // script arms the fault) with each fault kind, until a run completes without the fault firing.
 // After every run it checks what must always hold (the program did not crash, the error box
 // showed a number that fits the fault, the four files of every Rubrik are in step, nothing is
-// left behind but a journal that the next start carries out) and hands the run to the path's own
-// checker. A new write path is one more FaultPath in a table.
+// left behind but a journal that the next start carries out, and that journal fits the files)
+// and hands the run to the path's own checker. A new write path is one more FaultPath in a table.
 
 #include <filesystem>
 #include <functional>
@@ -82,8 +82,8 @@ int errorBoxNumber(const std::string& trace);
 // The same loop with a hard stop (as kill -9) at the N-th file operation, run as a child process
 // of judex-play; after each stop the program is started again (which carries out the journal)
 // and looks at the Rubrik: every Rubrik must be as before the path or as after it, never mixed,
-// the main screen's count of Rubrik `viewRubrik` equal to the viewer's, no journal left, and each
-// file of `wholeFiles` either old or new.
+// the main screen's count of Rubrik `viewRubrik` equal to the viewer's, no journal left or set
+// aside, and each file of `wholeFiles` either old or new.
 struct KillPath {
     const char* name;
     std::function<void(const DataDir&)> fixture;

@@ -106,3 +106,24 @@ TEST(DirectoryLock, ReadOnlyDirectoryIsLockedThroughTheDirectoryItself) {
     EXPECT_FALSE(fs::exists(d.path() / DirectoryLock::FileName));
     fs::permissions(d.path(), fs::perms(0755));
 }
+
+// The lock does not hang on the lock file alone: removing it while JUDEX runs, or finding a link
+// in its place, still keeps a second JUDEX out, and a link is never followed.
+TEST(DirectoryLock, ARemovedOrLinkedLockFileStillKeepsASecondOneOut) {
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a link to a file elsewhere" : "removed while running");
+        DataDir d, elsewhere;
+        fs::path lockFile = d.path() / DirectoryLock::FileName;
+        if (linked) fs::create_symlink(elsewhere.path() / "victim", lockFile);
+        DirectoryLock first;
+        ASSERT_TRUE(first.acquire(d.path().string()));
+        if (!linked) fs::remove(lockFile);
+        DirectoryLock second;
+        EXPECT_FALSE(second.acquire(d.path().string()));
+        auto r = play(d, "key Enter\n");
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_FALSE(fs::exists(elsewhere.path() / "victim"));
+        first.release();
+        EXPECT_TRUE(second.acquire(d.path().string()));
+    }
+}

@@ -22,6 +22,17 @@ void twoRubriken(const DataDir& d) {
     writeTitlesAzCheckOff(d);
 }
 
+// Gives the directory "src" in `d` Rubrik r in JUDEX-Format, n records.
+void moveIntoSource(const DataDir& d, int r, int n) {
+    std::filesystem::create_directories(d.path() / "src");
+    std::vector<DataDir::Record> records(n, {"Q 1", "G", "S", "T"});
+    d.addRecords(r, records);
+    for (char letter : {'A', 'G', 'S', 'T'}) {
+        std::string name = std::string("JXKA") + static_cast<char>('A' + r - 1) + letter + ".jxd";
+        std::filesystem::rename(d.path() / name, d.path() / "src" / name);
+    }
+}
+
 std::string fileOf(const Files& f, const std::string& name) {
     auto it = f.find(name);
     return it == f.end() ? std::string() : it->second;
@@ -166,6 +177,21 @@ const FaultPath kPaths[] = {
          growsTowardsClean(run);
          // After an error box, or a whole import, the editor goes on where it was. (A failed
          // test for the file's presence is a missing file, with its own message.)
+         if (run.box || sameRecordFiles(run.now, *run.clean)) {
+             EXPECT_EQ(fieldRow(*run.result, "end", 4), padded("Q", 60));
+         }
+     }},
+    {"import own format",
+     [](const DataDir& d) {
+         moveIntoSource(d, 1, 2);
+         moveIntoSource(d, 3, 1);
+         twoRubriken(d);
+     },
+     toImportDialog() + "key Enter\ntype @DIR/src\n@FAULT\nkey Enter\nfault clear\nkey Enter\n"
+                        "type Q\ncells end\n",
+     nullptr,
+     [](const FaultRun& run) {
+         growsTowardsClean(run);
          if (run.box || sameRecordFiles(run.now, *run.clean)) {
              EXPECT_EQ(fieldRow(*run.result, "end", 4), padded("Q", 60));
          }

@@ -1,10 +1,21 @@
 // The import: ASCII files and JUDEX-Format directories into the data directory, format errors,
 // the duplicate query's answers, and a disk that fails in the middle.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+
+#include "platform/Dos.h"
 #include "platform/TextFormat.h"
+#include "store/Journal.h"
 #include "tests/support/EntryScript.h"
 #include "tests/support/ExchangeScript.h"
+#include "tests/support/FaultLoop.h"
+#include "tests/support/TraceQueries.h"
 
 namespace fs = std::filesystem;
 
@@ -254,31 +265,164 @@ TEST(Import, IntoAnotherDirectoryLeavesTheDataDirectoryAlone) {
 }
 
 // A disk that fails while an import writes: the four files stay in step and keep every record
-// written before the failure; the error box shows its number and the editor goes on.
+// written before the failure, and of the block being written as many as all four hold whole;
+// the error box shows its number, the running number what was kept, and the editor goes on.
 TEST(Import, FaultInTheMiddleKeepsTheFilesInStep) {
     // Record 2 has a format error: its message box comes after record 1 is written; the write
-    // of records 3 and 4 then fails at the text file.
+    // of records 3 and 4 then fails.
     std::string file = std::string(" 1\r\nAZ 1\r\nG\r\nS\r\nEOF\r\n") + " 99\r\nEOF\r\n" +
                        " 1\r\nAZ 3\r\nG\r\nS\r\nEOF\r\n" + " 1\r\nAZ 4\r\nG\r\nS\r\nEOF\r\n";
-    for (const char* fault : {"write ENOSPC 2 JXKAAT", "write EIO 2 JXKAAS", "write EFBIG 2 JXKAAA",
-                              "sync ENOSPC 2 JXKAAG"}) {
-        SCOPED_TRACE(fault);
+    struct Case {
+        const char* fault;
+        int box;
+        long records;  // in the Rubrik afterwards: the old one, record 1, and those kept of 3, 4
+    } cases[] = {
+        // Nothing of the block reached the failing file, or it could not be made durable.
+        {"write ENOSPC 2 JXKAAT", 61, 2},
+        {"write EIO 2 JXKAAS", 57, 2},
+        {"write EFBIG 2 JXKAAA", 61, 2},
+        {"sync ENOSPC 2 JXKAAG", 61, 2},
+        // Half of the block reached the failing file: its whole record is kept, in the files
+        // before it and written to the files after it.
+        {"write short 2 JXKAAT", 61, 3},
+        {"write short 2 JXKAAA", 61, 3},
+        {"write short 2 JXKAAG", 61, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
         DataDir d;
         d.addRecords(1, {{"OLD", "", "", ""}});
         d.write("in.txt", file);
-        auto r = play(d, std::string("fault ") + fault + "\n" + importAscii(path(d, "in.txt")) +
+        auto r = play(d, std::string("fault ") + c.fault + "\n" + importAscii(path(d, "in.txt")) +
                              "key Enter\nkey Enter\ntype Q\ncells end\n");
         ASSERT_EQ(r.exitCode, 0);
-        EXPECT_NE(r.trace.find(std::string("FEHLER !!! Nr.: ") +
-                               (std::string(fault).find("EIO") != std::string::npos ? "57" : "61")),
-                  std::string::npos);
-        long n = recordsIn(d.path(), 1);
-        // A failed write, or a failed flush to the disk, takes back the block of records it was
-        // writing (under the journal); the records written before stay.
-        EXPECT_EQ(n, 2);
-        EXPECT_EQ(d.read(rubrikFile(1, 'A')).substr(0, 60), padded("OLD", 60));
-        EXPECT_EQ(d.read(rubrikFile(1, 'A')).substr(60, 60), padded("AZ 1", 60));
+        EXPECT_EQ(errorBoxNumber(r.trace), c.box);
+        EXPECT_EQ(recordsIn(d.path(), 1), c.records);
+        expectRecordFilesInStep(snapshot(d.path()));
+        std::string a = d.read(rubrikFile(1, 'A'));
+        EXPECT_EQ(a.substr(0, 60), padded("OLD", 60));
+        EXPECT_EQ(a.substr(60, 60), padded("AZ 1", 60));
+        if (c.records == 3) {
+            EXPECT_EQ(a.substr(120), padded("AZ 3", 60));
+            EXPECT_EQ(d.read(rubrikFile(1, 'S')).substr(120), padded("S", 60));
+        }
+        // The running number shows the records this import kept, before the error box.
+        std::string beforeBox = r.trace.substr(0, r.trace.find("!!! FEHLER !!!"));
+        EXPECT_EQ(lastCaption(beforeBox, 25), shownNumber(c.records - 1));
+        // The block's journal is closed: a restart takes nothing back.
+        EXPECT_FALSE(r.exists(Journal::FileName));
         // The editor goes on where it was.
+        EXPECT_EQ(fieldRow(r, "end", 4), padded("Q", 60));
+    }
+}
+
+namespace {
+
+// Runs judex-play on `d` in a child whose files may grow to `limit` bytes at most (a quota, a
+// file-size limit); SIGXFSZ is ignored, so a write beyond it fails as a full disk does. The
+// trace comes back through a pipe, which the limit does not cover.
+PlayResult playWithFileSizeLimit(const DataDir& d, const std::string& script, long limit) {
+    PlayResult r;
+    r.dir = d.path();
+    fs::path out = d.path().parent_path() / (d.path().filename().string() + "-out");
+    fs::create_directories(out);
+    fs::path scriptFile = out / "limited.play";
+    {
+        std::ofstream f(scriptFile, std::ios::binary);
+        f << script;
+    }
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return r;
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        ::dup2(pipeFds[1], 1);
+        struct rlimit lim = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::execl(JUDEX_PLAY_PATH, JUDEX_PLAY_PATH, "--dir", d.path().c_str(), "--out", out.c_str(),
+                "--trace", "/dev/stdout", scriptFile.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    char buf[65536];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) r.trace.append(buf, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+}  // namespace
+
+// An import that runs into a file-size limit keeps every record the four files can hold whole,
+// the records of its last block included, and the running number then shows them.
+TEST(Import, AFileSizeLimitKeepsWhatTheFilesCanHold) {
+    struct Case {
+        long records, room;  // records in the file; room for that many in the text file
+    } cases[] = {{6, 4}, {3000, 2500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records, room for " + std::to_string(c.room));
+        DataDir d;
+        writeTitlesAzCheckOff(d);
+        std::string file;
+        for (long n = 1; n <= c.records; ++n)
+            file += " 1\r\nAZ " + std::to_string(n) + "\r\nG\r\nS\r\nZeile\r\nEOF\r\n";
+        d.write("in.txt", file);
+        // Room for `room` text records and part of the next one.
+        auto r = playWithFileSizeLimit(d, importAscii(path(d, "in.txt")) + "key Enter\n",
+                                       c.room * 1170 + 600);
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(errorBoxNumber(r.trace), 61);
+        EXPECT_EQ(recordsIn(d.path(), 1), c.room);
+        expectRecordFilesInStep(snapshot(d.path()));
+        std::string a = d.read(rubrikFile(1, 'A'));
+        EXPECT_EQ(a.substr(a.size() - 60), padded("AZ " + std::to_string(c.room), 60));
+        std::string beforeBox = r.trace.substr(0, r.trace.find("!!! FEHLER !!!"));
+        EXPECT_EQ(lastCaption(beforeBox, 25), shownNumber(c.room));
+        Dos dos;
+        EXPECT_EQ(Journal::recover(dos, d.path().string() + "/"), Journal::Recovery::None);
+        EXPECT_EQ(recordsIn(d.path(), 1), c.room);
+    }
+}
+
+// A source of the JUDEX-Format cut short the same way keeps what the files hold whole.
+TEST(Import, OwnFormatKeepsWhatTheFilesHoldWhole) {
+    DataDir src, d;
+    std::vector<DataDir::Record> records;
+    for (int n = 1; n <= 6; ++n) records.push_back({"AZ " + std::to_string(n), "G", "S", "T"});
+    src.addRecords(3, records);
+    src.addRecords(4, {{"Vier", "", "", ""}});
+    writeTitlesAzCheckOff(d);
+    // Rubrik 3's block: the text file takes half of it. Rubrik 4 comes no more.
+    auto r = play(d, "fault write short 1 JXKACT\n" + importOwn(src.path().string()) +
+                         "key Enter\ntype Q\ncells end\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(errorBoxNumber(r.trace), 61);
+    EXPECT_EQ(recordsIn(d.path(), 3), 3);
+    EXPECT_EQ(recordsIn(d.path(), 4), 0);
+    expectRecordFilesInStep(snapshot(d.path()));
+    EXPECT_EQ(d.read(rubrikFile(3, 'A')), src.read(rubrikFile(3, 'A')).substr(0, 180));
+    EXPECT_EQ(fieldRow(r, "end", 4), padded("Q", 60));
+}
+
+// Something that is no regular file as the ASCII source: the error box (75), nothing written,
+// no wait for a FIFO's other end.
+TEST(Import, AnAsciiSourceThatIsNoFileIsAnError) {
+    DataDir d, elsewhere;
+    fs::create_directory(elsewhere.path() / "verzeichnis");
+    ASSERT_EQ(::mkfifo((elsewhere.path() / "fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", elsewhere.path() / "null");
+    for (const char* name : {"verzeichnis", "fifo", "null"}) {
+        SCOPED_TRACE(name);
+        Files before = snapshot(d.path());
+        auto r = play(d, importAscii(path(elsewhere, name)) + "key Enter\ntype Q\ncells end\n");
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(errorBoxNumber(r.trace), 75);
+        EXPECT_FALSE(has(r.trace, "Datenimport beendet"));
+        EXPECT_TRUE(sameRecordFiles(snapshot(d.path()), before));
+        EXPECT_FALSE(fs::exists(d.path() / rubrikFile(1, 'A')));
         EXPECT_EQ(fieldRow(r, "end", 4), padded("Q", 60));
     }
 }

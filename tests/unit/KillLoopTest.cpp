@@ -47,6 +47,21 @@ const KillPath kPaths[] = {
                         "key Enter\nkey Enter\nkey Esc\n",
      1,
      {}},
+    {"import own format",
+     [](const DataDir& d) {
+         std::filesystem::create_directories(d.path() / "src");
+         d.addRecords(2, {{"Q 1", "G", "S", "T"}, {"Q 2", "G", "S", "T"}});
+         d.addRecords(3, {{"Q 3", "G", "S", "T"}});
+         for (const char* stem : {"JXKAB", "JXKAC"})
+             for (char letter : {'A', 'G', 'S', 'T'}) {
+                 std::string name = std::string(stem) + letter + ".jxd";
+                 std::filesystem::rename(d.path() / name, d.path() / "src" / name);
+             }
+         threeRecords(d);
+     },
+     toImportDialog() + "key Enter\ntype @DIR/src\n@FAULT\nkey Enter\nkey Enter\nkey Esc\n",
+     2,
+     {}},
     {"memo",
      [](const DataDir& d) {
          threeRecords(d);

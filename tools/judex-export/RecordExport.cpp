@@ -88,11 +88,15 @@ RubrikTable rubrikNames(Dos& dos, const std::string& dir) {
 }
 
 // The Rubrik's files opened for reading; a missing file reads as empty, and so does the
-// missing part of a file shorter than the others.
-RubrikReader openRubrik(Dos& dos, const RubrikTable& table, const std::string& dir, int r) {
+// missing part of a file shorter than the others. `opening` names the file an error comes from.
+RubrikReader openRubrik(Dos& dos, const RubrikTable& table, const std::string& dir, int r,
+                        std::string& opening) {
     RubrikReader files(table, dir, r);
-    for (int p = 0; p < record_part::Count; ++p)
+    for (int p = 0; p < record_part::Count; ++p) {
+        opening = files.path(p);
         if (dos.testReadable(files.path(p)) != dos_error::FileNotFound) files.open(p);
+    }
+    opening.clear();
     return files;
 }
 
@@ -153,7 +157,8 @@ void appendJsonLine(std::string& out, const ExportRecord& r) {
     out += "}\n";
 }
 
-bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out) {
+bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
+                    std::vector<UnreadableFile>* unreadable) {
     Dos dos;
     RubrikTable table = rubrikNames(dos, dir);
     std::string buffer;
@@ -165,26 +170,33 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out)
     };
     if (format == ExportFormat::Csv) buffer += csvHeader();
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
-        RubrikReader files = openRubrik(dos, table, dir, r);
-        // Files out of step (left by an interrupted write): every record that any of them holds
-        // goes out, a partial last one included, the missing parts empty.
-        int64_t count = 0;
-        for (int p = 0; p < record_part::Count; ++p)
-            count = std::max(count, files.startedRecords(p));
-        ExportRecord rec;
-        rec.rubrik = cp437::toUtf8(table.caption(r));
-        RecordBlockReader in(files, 1, count);
-        while (in.next()) {
-            rec.nr = in.recNo();
-            rec.aktenzeichen = exportField(std::string(in.field(record_part::A)));
-            rec.gericht = exportField(std::string(in.field(record_part::G)));
-            rec.stichwort = exportField(std::string(in.field(record_part::S)));
-            rec.text = exportText(std::string(in.field(record_part::T)));
-            if (format == ExportFormat::Csv)
-                appendCsvRow(buffer, rec);
-            else
-                appendJsonLine(buffer, rec);
-            if (buffer.size() >= kFlushBytes && !flush()) return false;
+        std::string opening;
+        try {
+            RubrikReader files = openRubrik(dos, table, dir, r, opening);
+            // Files out of step (left by an interrupted write): every record that any of them
+            // holds goes out, a partial last one included, the missing parts empty.
+            int64_t count = 0;
+            for (int p = 0; p < record_part::Count; ++p)
+                count = std::max(count, files.startedRecords(p));
+            ExportRecord rec;
+            rec.rubrik = cp437::toUtf8(table.caption(r));
+            RecordBlockReader in(files, 1, count);
+            while (in.next()) {
+                rec.nr = in.recNo();
+                rec.aktenzeichen = exportField(std::string(in.field(record_part::A)));
+                rec.gericht = exportField(std::string(in.field(record_part::G)));
+                rec.stichwort = exportField(std::string(in.field(record_part::S)));
+                rec.text = exportText(std::string(in.field(record_part::T)));
+                if (format == ExportFormat::Csv)
+                    appendCsvRow(buffer, rec);
+                else
+                    appendJsonLine(buffer, rec);
+                if (buffer.size() >= kFlushBytes && !flush()) return false;
+            }
+        } catch (const DosError& e) {
+            // A directory that is not there fails every file alike: that is no Rubrik's fault.
+            if (!unreadable || e.number() == dos_error::PathNotFound) throw;
+            unreadable->push_back({opening, e.number(), e.what()});
         }
     }
     return flush() && std::fflush(out) == 0;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 enum class ExportFormat { Csv, JsonLines };
 
@@ -28,6 +29,18 @@ std::string csvHeader();
 void appendCsvRow(std::string& out, const ExportRecord& r);
 void appendJsonLine(std::string& out, const ExportRecord& r);
 
-// Writes every record of the data directory `dir` (ending in "/") to `out`. Throws DosError when
-// a record file cannot be read; returns false when writing to `out` failed.
-bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out);
+// A record file that could not be read: its path (empty when only `what` names it), the DOS
+// error number and the error's own text.
+struct UnreadableFile {
+    std::string path;
+    int error = 0;
+    std::string what;
+};
+
+// Writes every record of the data directory `dir` (ending in "/") to `out`; returns false when
+// writing to `out` failed. A Rubrik with a file that cannot be read (a directory, a FIFO, a
+// device, a read error) is left out (what was read of it before a read error stays) and the file
+// goes to `unreadable`; the other Rubriken go out as usual. Without `unreadable` such a file is
+// thrown as DosError; a directory that cannot be read is thrown either way.
+bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
+                    std::vector<UnreadableFile>* unreadable = nullptr);

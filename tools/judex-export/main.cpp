@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/DosError.h"
 #include "tools/judex-export/RecordExport.h"
@@ -30,8 +31,9 @@ const char* readError(int number) {
         case dos_error::PathNotFound:
             return "das Verzeichnis gibt es nicht";
         case dos_error::WriteProtected:
-        case dos_error::AccessDenied:
             return "keine Leseberechtigung";
+        case dos_error::AccessDenied:
+            return "keine gewöhnliche Datei";
         case dos_error::OutOfMemory:
             return "zu wenig Arbeitsspeicher";
         default:
@@ -65,10 +67,18 @@ int main(int argc, char** argv) {
         }
     }
     if (dir.empty() || dir.back() != '/') dir.push_back('/');
+    // A Rubrik whose files cannot be read is left out, named here; the others go out.
+    std::vector<UnreadableFile> unreadable;
     try {
-        if (!exportDatabase(dir, format, stdout)) {
+        bool written = exportDatabase(dir, format, stdout, &unreadable);
+        int writeError = errno;
+        for (const UnreadableFile& f : unreadable)
+            std::fprintf(stderr, "judex-export: %s: %s (Fehler %d: %s)\n",
+                         f.path.empty() ? dir.c_str() : f.path.c_str(), readError(f.error), f.error,
+                         f.what.c_str());
+        if (!written) {
             std::fprintf(stderr, "judex-export: Die Ausgabe lässt sich nicht schreiben: %s\n",
-                         std::strerror(errno));
+                         std::strerror(writeError));
             return 1;
         }
     } catch (const DosError& e) {
@@ -76,5 +86,5 @@ int main(int argc, char** argv) {
                      readError(e.number()), e.number(), e.what());
         return 1;
     }
-    return 0;
+    return unreadable.empty() ? 0 : 1;
 }
