@@ -8,8 +8,7 @@
 namespace {
 
 constexpr char kLetters[] = {'A', 'G', 'S', 'T'};
-// Records collected before they are written: about 2.5 MB of text records.
-constexpr int64_t kBatch = 2048;
+constexpr int64_t kBatch = RecordAppender::BlockRecords;
 
 void addField(std::string& buffer, const std::string& data, int64_t length) {
     size_t n = std::min<size_t>(data.size(), length);
@@ -40,7 +39,35 @@ void RecordAppender::append(const std::string& a, const std::string& g, const st
     const std::string* fields[kFiles] = {&a, &g, &s, &t};
     for (int f = 0; f < kFiles; ++f) addField(buffers_[f], *fields[f], lengths_[f]);
     ++appended_;
-    if (appended_ - written_ >= kBatch) flush();
+    if (ownBlocks_ && appended_ - written_ >= kBatch) flush();
+}
+
+std::string RecordAppender::aktenzeichen(int64_t recNo) const {
+    int64_t firstCollected = base_ + written_ + 1;
+    if (recNo >= firstCollected && recNo <= base_ + appended_)
+        return buffers_[0].substr((recNo - firstCollected) * lengths_[0], lengths_[0]);
+    return files_[0].read(recNo);
+}
+
+void RecordAppender::keepTails(Journal& journal) const {
+    for (int f = 0; f < kFiles; ++f) journal.keepTail(files_[f], (base_ + written_) * lengths_[f]);
+}
+
+void RecordAppender::writeCollected() {
+    for (int f = 0; f < kFiles; ++f) {
+        int64_t start = (base_ + written_) * lengths_[f];
+        if (files_[f].sizeBytes() < start) files_[f].truncate(start);
+        files_[f].writeAt(start, buffers_[f].data(), buffers_[f].size());
+    }
+    for (RecordFile& f : files_) f.sync();
+}
+
+void RecordAppender::settleCollected(bool written) {
+    if (written)
+        written_ = appended_;
+    else
+        appended_ = written_;
+    for (std::string& b : buffers_) b.clear();
 }
 
 void RecordAppender::flushJournaled() {

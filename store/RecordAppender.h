@@ -16,8 +16,13 @@
 #include "store/Datensatz.h"
 #include "store/RubrikTable.h"
 
+class Journal;
+
 class RecordAppender {
   public:
+    // The records collected before they are written as one block: about 2.5 MB of text records.
+    static constexpr int64_t BlockRecords = 2048;
+
     // Opens the four files of Rubrik r in `dir`, creating missing ones empty. The first record
     // appended gets the number one past the last whole record of the longest of the four (the
     // shorter ones are filled with bytes 0 up to it, so the four agree). `journal`: `dir` is the
@@ -49,6 +54,24 @@ class RecordAppender {
     void commit();
     // The A file's stamp as it is now.
     FileStamp aStamp() const { return files_[0].stamp(); }
+    // The Aktenzeichen field of record recNo (one this set held or one appended since): from the
+    // collected records while it is one of them, else from the A file.
+    std::string aktenzeichen(int64_t recNo) const;
+
+    // An owner that writes the blocks of several sets under one journal (RecordImport) does it
+    // with these: the collected records are then written only when it says so. It notes the
+    // tails in its journal, begins it, writes every set's block, commits the journal and tells
+    // each set whether its block is in the files.
+    void leaveBlocksToOwner() { ownBlocks_ = false; }
+    bool hasCollected() const { return appended_ > written_; }
+    // Notes in the journal what writing the collected records may change.
+    void keepTails(Journal& journal) const;
+    // Writes the collected records and makes the four files durable; a failure is thrown as it
+    // is (the owner rolls its journal back).
+    void writeCollected();
+    // The collected records are in the files (`written`), or were taken back by the journal and
+    // are dropped.
+    void settleCollected(bool written);
 
   private:
     void salvage();
@@ -61,6 +84,7 @@ class RecordAppender {
     std::string buffers_[kFiles];
     int rubrik_;
     int64_t base_ = 0, appended_ = 0, written_ = 0;
+    bool ownBlocks_ = true;
     Dos* journal_;
     std::string dir_;
 };

@@ -1,7 +1,10 @@
 #include "store/RecordImport.h"
 
+#include <vector>
+
 #include "platform/DosError.h"
 #include "store/CompareKey.h"
+#include "store/Journal.h"
 #include "store/RubrikReader.h"
 
 RecordImport::RecordImport(const RubrikTable& table, const std::string& dir,
@@ -16,7 +19,11 @@ RecordImport::~RecordImport() {
 }
 
 RecordAppender& RecordImport::appender(int r) {
-    if (!appenders_[r]) appenders_[r].emplace(table_, dir_, r, journal_);
+    if (!appenders_[r]) {
+        appenders_[r].emplace(table_, dir_, r, journal_);
+        if (journal_) appenders_[r]->leaveBlocksToOwner();
+        readers_[r].close();
+    }
     return *appenders_[r];
 }
 
@@ -26,6 +33,22 @@ std::optional<AktenzeichenIndex::Hit> RecordImport::duplicate(std::string_view a
     // The hit is confirmed against the files: what this import took must be in them.
     flush();
     return index_.first(table_, key);
+}
+
+std::optional<AktenzeichenIndex::Hit> RecordImport::lookUp(std::string_view aktenzeichen) {
+    std::string key = compareKey(std::string(aktenzeichen.substr(0, Datensatz::FieldWidth)));
+    if (key.empty() || !index_.mayHold(key)) return std::nullopt;
+    for (const AktenzeichenIndex::Hit& hit : index_.candidates(key))
+        if (compareKey(aktenzeichenOf(hit.rubrik, hit.recNo)) == key) return hit;
+    return std::nullopt;
+}
+
+std::string RecordImport::aktenzeichenOf(int r, int64_t recNo) {
+    if (appenders_[r]) return appenders_[r]->aktenzeichen(recNo);
+    RecordFile& a = readers_[r];
+    if (!a.isOpen() && !a.openIfExists(table_.fileName(dir_, r, 'A'), Datensatz::FieldWidth))
+        return {};
+    return a.read(recNo);
 }
 
 Datensatz RecordImport::storedHeader(const AktenzeichenIndex::Hit& hit) const {
@@ -48,6 +71,7 @@ void RecordImport::write(int r, const std::string& a, const std::string& g, cons
     int64_t recNo = out.nextRecNo();
     out.append(a, g, s, t);
     index_.noteWritten(r, recNo, a);
+    if (journal_ && ++collected_ >= RecordAppender::BlockRecords) flush();
 }
 
 void RecordImport::account() {
@@ -65,10 +89,42 @@ void RecordImport::account() {
     }
 }
 
+void RecordImport::flushBlock() {
+    std::vector<RecordAppender*> sets;
+    for (auto& out : appenders_)
+        if (out && out->hasCollected()) sets.push_back(&*out);
+    collected_ = 0;
+    if (sets.empty()) return;
+    auto settle = [&](bool written) {
+        for (RecordAppender* out : sets) out->settleCollected(written);
+    };
+    Journal journal(*journal_, dir_);
+    for (RecordAppender* out : sets) out->keepTails(journal);
+    try {
+        journal.begin();
+    } catch (...) {
+        settle(false);  // nothing of the block was written: it is dropped
+        throw;
+    }
+    try {
+        for (RecordAppender* out : sets) out->writeCollected();
+        journal.commit();
+    } catch (...) {
+        journal.rollBack();
+        settle(false);
+        throw;
+    }
+    settle(true);
+}
+
 void RecordImport::flush() {
     try {
-        for (auto& out : appenders_)
-            if (out) out->flush();
+        if (journal_) {
+            flushBlock();
+        } else {
+            for (auto& out : appenders_)
+                if (out) out->flush();
+        }
     } catch (const DosError&) {
         account();
         throw;
@@ -78,8 +134,13 @@ void RecordImport::flush() {
 
 void RecordImport::commit() {
     try {
-        for (auto& out : appenders_)
-            if (out) out->commit();
+        if (journal_) {
+            // Every block is made durable before its journal ends: nothing else to sync.
+            flushBlock();
+        } else {
+            for (auto& out : appenders_)
+                if (out) out->commit();
+        }
     } catch (const DosError&) {
         account();
         throw;
@@ -88,12 +149,20 @@ void RecordImport::commit() {
 }
 
 void RecordImport::abandon() noexcept {
-    for (auto& out : appenders_) {
-        if (!out) continue;
+    if (journal_) {
         try {
-            out->commit();
-        } catch (const DosError&) {
-            // The set is cut back to its last whole record; the first error is reported.
+            flushBlock();
+        } catch (...) {
+            // The block is taken back whole; the first error is reported.
+        }
+    } else {
+        for (auto& out : appenders_) {
+            if (!out) continue;
+            try {
+                out->commit();
+            } catch (const DosError&) {
+                // The set is cut back to its last whole record; the first error is reported.
+            }
         }
     }
     try {

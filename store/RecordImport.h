@@ -3,8 +3,12 @@
 // the records in large buffered writes through a RecordAppender and are made durable at the end;
 // before anyone is asked anything (a duplicate, a format error) and before an error is shown,
 // every record taken so far is written, whole and in step. The key index of the directory finds
-// stored Aktenzeichen, the records of this import included. Into the data directory every block
-// goes under its journal.
+// stored Aktenzeichen, the records of this import included.
+//
+// Into the data directory the records go in blocks of up to RecordAppender::BlockRecords, taken
+// in the order they came whatever their Rubrik, each block under one journal and durable before
+// the next is begun: whatever stops the import, the files hold whole records, and the records
+// they hold are the first ones of the import.
 
 #include <cstdint>
 #include <functional>
@@ -33,8 +37,12 @@ class RecordImport {
     std::function<void(int r, int64_t records)> onRecordsWritten;
 
     // The first stored record (Rubrik order, then record order) with the same compare key as
-    // `aktenzeichen` (its first 60 characters); none for an empty key.
+    // `aktenzeichen` (its first 60 characters); none for an empty key. Before it answers with a
+    // record, every record taken so far is written (the answer is shown to the user).
     std::optional<AktenzeichenIndex::Hit> duplicate(std::string_view aktenzeichen);
+    // The same answer without writing anything: a record this import took and has not yet
+    // written is confirmed against the collected records.
+    std::optional<AktenzeichenIndex::Hit> lookUp(std::string_view aktenzeichen);
     // Aktenzeichen, Gericht and Stichwort of a stored record, bytes 0 as blanks.
     Datensatz storedHeader(const AktenzeichenIndex::Hit& hit) const;
 
@@ -55,6 +63,10 @@ class RecordImport {
   private:
     RecordAppender& appender(int r);
     void account();
+    // The data directory: every set's collected records as one block under one journal.
+    void flushBlock();
+    // The Aktenzeichen field of record recNo of Rubrik r as it is now (collected or in the file).
+    std::string aktenzeichenOf(int r, int64_t recNo);
 
     const RubrikTable& table_;
     std::string dir_;
@@ -63,4 +75,8 @@ class RecordImport {
     Dos* journal_;
     std::optional<RecordAppender> appenders_[RubrikTable::Rubriken + 1];
     int64_t counted_[RubrikTable::Rubriken + 1] = {};
+    int64_t collected_ = 0;  // records taken since the last block (the data directory)
+    // The A files of the Rubriken this import has not written to, opened when a candidate of
+    // lookUp() is to be confirmed there.
+    RecordFile readers_[RubrikTable::Rubriken + 1];
 };
