@@ -74,6 +74,13 @@ void RecordImport::write(int r, const std::string& a, const std::string& g, cons
     if (journal_ && ++collected_ >= RecordAppender::BlockRecords) flush();
 }
 
+int64_t RecordImport::recordsWritten() const {
+    int64_t n = 0;
+    for (const auto& out : appenders_)
+        if (out) n += out->written();
+    return n;
+}
+
 void RecordImport::account() {
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         if (!appenders_[r]) continue;

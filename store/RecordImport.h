@@ -53,6 +53,9 @@ class RecordImport {
         write(r, d.aktenzeichen, d.gericht, d.stichwort, d.textRecord());
     }
 
+    // The records of this import that the files hold.
+    int64_t recordsWritten() const;
+
     // Writes every record taken so far (before the user is asked anything).
     void flush();
     // Writes and makes durable every record taken.
