@@ -153,6 +153,23 @@ void appendJsonLine(std::string& out, const ExportRecord& r) {
     out += "}\n";
 }
 
+void appendCslItem(std::string& out, const ExportRecord& r, bool first) {
+    out += first ? "\n" : ",\n";
+    out += "{\"id\":\"judex-" + std::to_string(r.rubrikNo) + "-" + std::to_string(r.nr) +
+           "\",\"type\":\"legal_case\"";
+    const std::pair<const char*, const std::string*> fields[] = {{",\"authority\":", &r.gericht},
+                                                                 {",\"number\":", &r.aktenzeichen},
+                                                                 {",\"title\":", &r.stichwort},
+                                                                 {",\"abstract\":", &r.text},
+                                                                 {",\"note\":", &r.rubrik}};
+    for (const auto& [name, value] : fields) {
+        if (value->empty()) continue;
+        out += name;
+        appendJsonString(out, *value);
+    }
+    out += '}';
+}
+
 bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out) {
     Dos dos;
     RubrikTable table = rubrikNames(dos, dir);
@@ -164,6 +181,8 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out)
         return ok;
     };
     if (format == ExportFormat::Csv) buffer += csvHeader();
+    if (format == ExportFormat::Csl) buffer += '[';
+    bool firstItem = true;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         RubrikReader files = openRubrik(dos, table, dir, r);
         // Files out of step (left by an interrupted write): every record that any of them holds
@@ -173,6 +192,7 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out)
             count = std::max(count, files.startedRecords(p));
         ExportRecord rec;
         rec.rubrik = cp437::toUtf8(table.caption(r));
+        rec.rubrikNo = r;
         RecordBlockReader in(files, 1, count);
         while (in.next()) {
             rec.nr = in.recNo();
@@ -182,10 +202,13 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out)
             rec.text = exportText(std::string(in.field(record_part::T)));
             if (format == ExportFormat::Csv)
                 appendCsvRow(buffer, rec);
+            else if (format == ExportFormat::Csl)
+                appendCslItem(buffer, rec, std::exchange(firstItem, false));
             else
                 appendJsonLine(buffer, rec);
             if (buffer.size() >= kFlushBytes && !flush()) return false;
         }
     }
+    if (format == ExportFormat::Csl) buffer += "\n]\n";
     return flush() && std::fflush(out) == 0;
 }
