@@ -76,8 +76,7 @@ void RecordImport::write(int r, const std::string& a, const std::string& g, cons
 
 int64_t RecordImport::recordsWritten() const {
     int64_t n = 0;
-    for (const auto& out : appenders_)
-        if (out) n += out->written();
+    for (int64_t written : counted_) n += written;
     return n;
 }
 

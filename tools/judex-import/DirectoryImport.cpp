@@ -171,11 +171,13 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
         }
         std::fprintf(messages, "judex-import: %s: %s (Fehler %d: %s)\n", shownDir.c_str(),
                      errorText(e.number()), e.number(), e.what());
-        if (target)
+        if (kept > 0)
             std::fprintf(messages,
                          "judex-import: %lld Datensätze sind importiert (die ersten der Eingabe), "
                          "die übrigen nicht.\n",
                          static_cast<long long>(kept));
+        else
+            std::fprintf(messages, "judex-import: Nichts importiert.\n");
         return import_status::Failed;
     } catch (const std::bad_alloc&) {
         progress.clear();
