@@ -16,3 +16,6 @@ judex_fuzz_target(exchange FuzzAsciiExchange.cpp exchange/AsciiExchange.cpp stor
   platform/TextFormat.cpp)
 judex_fuzz_target(help FuzzHelpText.cpp help/HelpText.cpp platform/Dos.cpp platform/FileCase.cpp
   platform/Faults.cpp platform/Cp437.cpp)
+judex_fuzz_target(csv FuzzCsvImport.cpp tools/judex-import/CsvReader.cpp
+  tools/judex-import/InputRecords.cpp store/RubrikTable.cpp store/WordCarry.cpp
+  store/ImportedRecord.cpp platform/Utf8Text.cpp platform/Cp437.cpp)
