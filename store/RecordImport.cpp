@@ -71,7 +71,8 @@ void RecordImport::write(int r, const std::string& a, const std::string& g, cons
     int64_t recNo = out.nextRecNo();
     out.append(a, g, s, t);
     index_.noteWritten(r, recNo, a);
-    if (journal_ && ++collected_ >= RecordAppender::BlockRecords) flush();
+    // A block ends when one Rubrik has a block's worth collected: then all are written together.
+    if (journal_ && out.appended() - out.written() >= RecordAppender::BlockRecords) flush();
 }
 
 int64_t RecordImport::recordsWritten() const {
@@ -99,7 +100,6 @@ void RecordImport::flushBlock() {
     std::vector<RecordAppender*> sets;
     for (auto& out : appenders_)
         if (out && out->hasCollected()) sets.push_back(&*out);
-    collected_ = 0;
     if (sets.empty()) return;
     auto settle = [&](bool written) {
         for (RecordAppender* out : sets) out->settleCollected(written);

@@ -5,10 +5,10 @@
 // every record taken so far is written, whole and in step. The key index of the directory finds
 // stored Aktenzeichen, the records of this import included.
 //
-// Into the data directory the records go in blocks of up to RecordAppender::BlockRecords, taken
-// in the order they came whatever their Rubrik, each block under one journal and durable before
-// the next is begun: whatever stops the import, the files hold whole records, and the records
-// they hold are the first ones of the import.
+// Into the data directory the records go in blocks, taken in the order they came whatever their
+// Rubrik, a block ending when one Rubrik has RecordAppender::BlockRecords of them; each block goes
+// under one journal and is durable before the next is begun. Whatever stops the import, the
+// files hold whole records, and the records they hold are the first ones of the import.
 
 #include <cstdint>
 #include <functional>
@@ -78,7 +78,6 @@ class RecordImport {
     Dos* journal_;
     std::optional<RecordAppender> appenders_[RubrikTable::Rubriken + 1];
     int64_t counted_[RubrikTable::Rubriken + 1] = {};
-    int64_t collected_ = 0;  // records taken since the last block (the data directory)
     // The A files of the Rubriken this import has not written to, opened when a candidate of
     // lookUp() is to be confirmed there.
     RecordFile readers_[RubrikTable::Rubriken + 1];
