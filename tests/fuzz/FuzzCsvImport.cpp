@@ -29,16 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RubrikTable table;
     try {
         RecordSource source(text, InputFormat::Csv);
+        RecordPreparer preparer(table);
         InputRecord in;
         PreparedRecord out;
         // Every record takes at least one byte.
         for (size_t n = 0; source.next(in); ++n) {
             if (n > size) __builtin_trap();
-            std::string fault = prepareRecord(in, table, out);
+            std::string fault = preparer.prepare(in, &out);
             if (!fault.empty()) continue;
             if (out.rubrik < 1 || out.rubrik > RubrikTable::Rubriken ||
-                out.record.aktenzeichen.size() != Datensatz::FieldWidth ||
-                out.record.textRecord().size() != Datensatz::TextLength)
+                out.parts[record_part::A].size() != Datensatz::FieldWidth ||
+                out.parts[record_part::T].size() != Datensatz::TextLength)
                 __builtin_trap();
         }
     } catch (const InputError& e) {

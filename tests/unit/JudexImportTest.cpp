@@ -41,10 +41,12 @@ std::string readBack(std::FILE* f) {
     return out;
 }
 
+// The checked records kept for writing (the default) or, with `reread`, read again.
 ImportRun runImport(const std::string& input, const fs::path& dir,
-                    InputFormat format = InputFormat::Csv) {
+                    InputFormat format = InputFormat::Csv, bool reread = false) {
     std::FILE* f = std::tmpfile();
     ImportRequest request;
+    if (reread) request.keptBytes = 0;
     request.input = input;
     request.format = format;
     request.inputName = "in.csv";
@@ -118,12 +120,14 @@ TEST(JudexImport, RoundTripGivesTheFilesOfTheAsciiExchange) {
     ASSERT_EQ(play(viaAscii, importAscii(file) + "key Enter\n").exitCode, 0);
     ASSERT_EQ(recordsIn(viaAscii.path(), 1), 5);
 
-    for (ExportFormat format : {ExportFormat::Csv, ExportFormat::JsonLines}) {
+    for (auto [format, reread] : {std::pair{ExportFormat::Csv, false},
+                                  {ExportFormat::Csv, true},
+                                  {ExportFormat::JsonLines, false}}) {
         bool csv = format == ExportFormat::Csv;
-        SCOPED_TRACE(csv ? "CSV" : "JSON lines");
+        SCOPED_TRACE(std::string(csv ? "CSV" : "JSON lines") + (reread ? ", read again" : ""));
         DataDir fresh;
         ImportRun run = runImport(exported(d, format), fresh.path(),
-                                  csv ? InputFormat::Csv : InputFormat::JsonLines);
+                                  csv ? InputFormat::Csv : InputFormat::JsonLines, reread);
         ASSERT_EQ(run.status, import_status::Done) << run.messages;
         EXPECT_EQ(run.messages, summary(5, 0));
         for (char l : {'A', 'G', 'S', 'T'}) {
@@ -303,13 +307,16 @@ TEST(JudexImport, DuplicatesAcrossTheBlocksOfTheInput) {
     for (int n = 1; n <= 3000; ++n)
         input += csvRow(std::to_string(1 + n % 2), "AZ " + std::to_string(n) + "/26");
     for (int n : {10, 2500, 2999}) input += csvRow("3", "az" + std::to_string(n) + "/26");
-    DataDir d;
-    ImportRun run = runImport(input, d.path());
-    ASSERT_EQ(run.status, import_status::Done) << run.messages;
-    EXPECT_EQ(run.messages, summary(3000, 3));
-    EXPECT_EQ(recordsIn(d.path(), 1), 1500);
-    EXPECT_EQ(recordsIn(d.path(), 2), 1500);
-    EXPECT_EQ(recordsIn(d.path(), 3), 0);
+    for (bool reread : {false, true}) {
+        SCOPED_TRACE(reread ? "read again" : "kept");
+        DataDir d;
+        ImportRun run = runImport(input, d.path(), InputFormat::Csv, reread);
+        ASSERT_EQ(run.status, import_status::Done) << run.messages;
+        EXPECT_EQ(run.messages, summary(3000, 3));
+        EXPECT_EQ(recordsIn(d.path(), 1), 1500);
+        EXPECT_EQ(recordsIn(d.path(), 2), 1500);
+        EXPECT_EQ(recordsIn(d.path(), 3), 0);
+    }
 }
 
 // A data directory that JUDEX (or another judex-import) holds: status 3, nothing written.
@@ -339,11 +346,17 @@ TEST(JudexImport, MissingDirectory) {
 
 namespace {
 
-// 2053 records over three Rubriken: two blocks, the first of 2048.
-constexpr int kBlockInput = 2053;
+// Records over three Rubriken, most in Rubrik 1: a block ends when Rubrik 1 has 2048 of them
+// collected, so the input is two blocks, the first ending with record kFirstBlock.
+constexpr int kBlockInput = 3400;
 int rubrikOfRecord(int n) {
-    return 1 + n % 3;
+    return n % 5 == 0 ? 2 : n % 7 == 0 ? 3 : 1;
 }
+const int kFirstBlock = [] {
+    int inRubrik1 = 0, n = 0;
+    while (inRubrik1 < 2048) inRubrik1 += rubrikOfRecord(++n) == 1;
+    return n;
+}();
 std::string blockInput() {
     std::string input = kHeader;
     for (int n = 1; n <= kBlockInput; ++n)
@@ -353,7 +366,7 @@ std::string blockInput() {
 
 // After a failed or stopped import and the journal's recovery: every Rubrik holds its stored
 // record and then, whole and in step, the records of the first `kept` of the input; after a
-// stop, `kept` is a whole number of blocks or all. Returns `kept`.
+// stop, `kept` is none, the first block or all. Returns `kept`.
 int checkPrefix(const DataDir& d, bool stopped) {
     Dos dos;
     Journal::recover(dos, d.path().string() + "/");
@@ -364,7 +377,7 @@ int checkPrefix(const DataDir& d, bool stopped) {
         kept += static_cast<int>(n) - 1;
     }
     if (stopped) {
-        EXPECT_TRUE(kept == 0 || kept == 2048 || kept == kBlockInput) << kept;
+        EXPECT_TRUE(kept == 0 || kept == kFirstBlock || kept == kBlockInput) << kept;
     }
     std::string a[4];
     for (int r = 1; r <= 3; ++r) a[r] = padded("vorher", 60);
@@ -419,6 +432,7 @@ TEST(JudexImport, FaultAtEveryFileOperation) {
 // recovery the files hold the first records of the input, whole, never a half one.
 TEST(JudexImport, StopAtEveryFileOperation) {
     std::string input = blockInput();
+    bool firstBlockAlone = false;  // a stop between the two blocks was among them
     for (int n = 1;; ++n) {
         SCOPED_TRACE("stopped at operation " + std::to_string(n));
         DataDir d;
@@ -439,6 +453,7 @@ TEST(JudexImport, StopAtEveryFileOperation) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         int kept = checkPrefix(d, true);
+        firstBlockAlone = firstBlockAlone || kept == kFirstBlock;
         if (WEXITSTATUS(status) != 137) {
             EXPECT_EQ(WEXITSTATUS(status), import_status::Done);
             EXPECT_EQ(kept, kBlockInput);
@@ -446,4 +461,5 @@ TEST(JudexImport, StopAtEveryFileOperation) {
         }
         ASSERT_LT(n, 400) << "the import never completes";
     }
+    EXPECT_TRUE(firstBlockAlone);
 }

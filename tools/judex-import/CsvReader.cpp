@@ -10,11 +10,9 @@ bool lineBreak(char c) {
 
 // The line breaks in the bytes: CR LF, LF and a lone CR count one each.
 int64_t lineBreaks(std::string_view s) {
-    int64_t n = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\n') ++n;
-        if (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n')) ++n;
-    }
+    int64_t n = std::count(s.begin(), s.end(), '\n');
+    for (size_t cr = s.find('\r'); cr != std::string_view::npos; cr = s.find('\r', cr + 1))
+        n += cr + 1 == s.size() || s[cr + 1] != '\n';
     return n;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/judex-import/DirectoryImport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 #include <optional>
@@ -82,9 +83,10 @@ class Progress {
     std::chrono::steady_clock::time_point last_{};
 };
 
-// Checks every record of the input; prints the faults. True when there are none.
+// Checks every record of the input; prints the faults. True when there are none. The records
+// go into `kept` while it stays within the request's keptBytes; `whole` tells whether all did.
 bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t& records,
-                std::FILE* messages) {
+                std::string& kept, bool& whole, std::FILE* messages) {
     std::vector<InputError> faults;
     int64_t faultCount = 0;
     auto fault = [&](int64_t line, const std::string& what) {
@@ -92,14 +94,23 @@ bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t&
         ++faultCount;
     };
     records = 0;
+    whole = true;
+    // The compact form is about as long as the input: room for it at once, not copied as it grows.
+    kept.reserve(std::min(request.input.size(), request.keptBytes) + 1024);
     try {
         RecordSource source(request.input, request.format);
+        RecordPreparer preparer(table);
         InputRecord in;
-        PreparedRecord out;
         while (source.next(in)) {
             ++records;
-            std::string what = prepareRecord(in, table, out);
+            std::string what = preparer.prepare(in, nullptr);
             if (!what.empty()) fault(in.line, what);
+            if (!whole || faultCount > 0) continue;
+            preparer.keepLast(kept);
+            if (kept.size() > request.keptBytes) {
+                whole = false;
+                std::string().swap(kept);
+            }
         }
     } catch (const InputError& e) {
         fault(e.line(), e.what());
@@ -140,22 +151,35 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
         TitleSettings settings;
         readSettings(dos, dir, shownDir, table, settings, messages);
         int64_t records = 0;
-        if (!checkInput(request, table, records, messages)) return import_status::Failed;
+        std::string kept;
+        bool whole = true;
+        if (!checkInput(request, table, records, kept, whole, messages))
+            return import_status::Failed;
 
         // A journal that an interrupted run left is carried out before anything is read.
         Journal::recover(dos, dir);
         bool azCheck = settings.azCheck == 1;
         target.emplace(table, dir, nullptr, azCheck, &dos);
         progress.total = records;
+        // The checked records as they were kept, or read from the input again.
         RecordSource source(request.input, request.format);
+        RecordPreparer preparer(table);
         InputRecord in;
         PreparedRecord out;
-        for (int64_t n = 1; source.next(in); ++n) {
-            prepareRecord(in, table, out);
-            if (azCheck && target->lookUp(out.record.aktenzeichen)) {
+        size_t at = 0;
+        auto next = [&] {
+            if (whole) return preparer.takeKept(kept, at, out);
+            if (!source.next(in)) return false;
+            preparer.prepare(in, &out);
+            return true;
+        };
+        for (int64_t n = 1; next(); ++n) {
+            const RecordParts& p = out.parts;
+            if (azCheck && target->lookUp(p[record_part::A])) {
                 ++done.skipped;
             } else {
-                target->write(out.rubrik, out.record);
+                target->write(out.rubrik, p[record_part::A], p[record_part::G], p[record_part::S],
+                              p[record_part::T]);
                 ++done.imported;
             }
             progress.at(n);

@@ -30,6 +30,9 @@ struct ImportRequest {
     std::string inputName;  // for the messages ("-" is standard input)
     std::string dir;        // the data directory as the file system names it
     bool progress = false;  // a progress line on `messages` (a terminal)
+    // The checked records are kept (in a compact form) for writing while they take no more
+    // than this; a larger input is read and converted a second time.
+    size_t keptBytes = size_t{256} << 20;
 };
 
 struct ImportCounts {

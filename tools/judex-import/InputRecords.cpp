@@ -1,6 +1,9 @@
 #include "tools/judex-import/InputRecords.h"
 
+#include <array>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "platform/Cp437.h"
 #include "platform/Utf8Text.h"
@@ -40,28 +43,71 @@ bool allEmpty(const std::vector<std::string>& fields) {
     return true;
 }
 
-// CP437 of valid UTF-8 text, the bytes an exchange file cannot carry as blanks, trailing
-// blanks left off.
-std::string cp437Line(std::string_view utf8Text) {
-    std::string s = utf8::toCp437(utf8Text).text;
-    for (char& c : s)
-        if (c == '\0' || c == '\n' || c == '\r' || c == 26) c = ' ';
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+// A byte an exchange file cannot carry (0, 10, 13, 26) as a blank.
+char carried(char c) {
+    return c == '\0' || c == '\n' || c == '\r' || c == 26 ? ' ' : c;
 }
 
-// The text lines of the Text field: split at its line breaks (CR LF, LF, CR).
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+// Whether the eight bytes are all plain ASCII, 0x20 to 0x7F.
+bool plainWord(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    constexpr uint64_t kHigh = 0x8080808080808080ull, kBlanks = 0x2020202020202020ull;
+    return ((w & kHigh) | ((w - kBlanks) & ~w & kHigh)) == 0;
+}
+
+// The CP437 form the one table of substitutes gives each two-byte UTF-8 character
+// (U+0080-U+07FF, the umlauts among them), worked out once.
+const std::array<std::string, 0x800>& twoByteForms() {
+    static const auto* forms = [] {
+        auto* f = new std::array<std::string, 0x800>();
+        for (unsigned cp = 0x80; cp < 0x800; ++cp) {
+            const char bytes[2] = {static_cast<char>(0xC0 | (cp >> 6)),
+                                   static_cast<char>(0x80 | (cp & 0x3F))};
+            (*f)[cp] = utf8::toCp437(std::string_view(bytes, 2)).text;
+            for (char& c : (*f)[cp]) c = carried(c);
+        }
+        return f;
+    }();
+    return *forms;
+}
+
+// `utf8Text` in CP437 through the one table of substitutes, the bytes an exchange file cannot
+// carry as blanks, trailing blanks left off; false when it is not valid UTF-8.
+bool cp437Line(std::string_view utf8Text, std::string& out) {
+    out.clear();
+    const auto& forms = twoByteForms();
+    const char* p = utf8Text.data();
+    const char* end = p + utf8Text.size();
+    while (p < end) {
+        // A run of plain ASCII (no control byte) is taken as it stands, eight bytes at a time.
+        const char* plain = p;
+        while (end - p >= 8 && plainWord(p)) p += 8;
+        while (p < end && static_cast<unsigned char>(*p) >= 0x20 &&
+               static_cast<unsigned char>(*p) < 0x80)
+            ++p;
+        out.append(plain, static_cast<size_t>(p - plain));
+        if (p == end) break;
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            out += carried(*p++);
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            out += forms[((c & 0x1F) << 6) | (p[1] & 0x3F)];
+            p += 2;
+            continue;
+        }
+        // Longer characters (dashes, typographic quotes, the euro sign ...) go to the table as
+        // the run they stand in.
+        const char* run = p;
+        while (p < end && static_cast<unsigned char>(*p) >= 0x80) ++p;
+        std::string_view bytes(run, static_cast<size_t>(p - run));
+        if (!utf8::isValid(bytes)) return false;
+        for (char b : utf8::toCp437(bytes).text) out += carried(b);
     }
-    lines.push_back(text.substr(start));
-    return lines;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return true;
 }
 
 }  // namespace
@@ -94,7 +140,12 @@ RecordSource::RecordSource(std::string_view input, InputFormat format)
 }
 
 bool RecordSource::next(InputRecord& out) {
-    out = InputRecord();
+    // The strings keep their room from one record to the next.
+    out.line = 0;
+    out.rubrikNumber = 0;
+    for (std::string* f :
+         {&out.rubrik, &out.aktenzeichen, &out.gericht, &out.stichwort, &out.text, &out.fault})
+        f->clear();
     return format_ == InputFormat::Csv ? nextCsv(out) : nextJson(out);
 }
 
@@ -112,7 +163,7 @@ bool RecordSource::nextCsv(InputRecord& out) {
             if (out.fault.empty()) out.fault = "die Spalte " + inQuotes(kNames[c]) + " fehlt";
             continue;
         }
-        *targets[c] = std::move(fields_[at]);
+        targets[c]->swap(fields_[at]);
     }
     if (out.fault.empty() && fields_.size() > headerFields_) {
         bool extra = false;
@@ -186,55 +237,95 @@ int rubrikNamed(std::string_view value, const RubrikTable& table) {
     return n >= 1 && n <= RubrikTable::Rubriken ? n : 0;
 }
 
-std::string prepareRecord(const InputRecord& in, const RubrikTable& table, PreparedRecord& out) {
-    if (!in.fault.empty()) return in.fault;
-    const std::pair<const char*, const std::string*> fields[] = {
-        {kNames[Rubrik], &in.rubrik},
-        {kNames[Aktenzeichen], &in.aktenzeichen},
-        {kNames[Gericht], &in.gericht},
-        {kNames[Stichwort], &in.stichwort},
-        {kNames[Text], &in.text}};
-    for (const auto& [name, value] : fields)
-        if (!utf8::isValid(*value)) return inQuotes(name) + " ist kein gültiges UTF-8";
+RecordPreparer::RecordPreparer(const RubrikTable& table) : table_(table) {}
 
-    if (in.rubrikNumber != 0) {
-        out.rubrik = in.rubrikNumber;
-    } else {
-        out.rubrik = rubrikNamed(cp437Line(in.rubrik), table);
+bool RecordPreparer::addTextLine(std::string_view utf8Line) {
+    if (!cp437Line(utf8Line, converted_)) return false;
+    if (converted_.size() <= Datensatz::LineWidth) {
+        if (used_ == lines_.size()) lines_.emplace_back();
+        lines_[used_++].swap(converted_);
+        return true;
     }
-    if (out.rubrik <= 0)
+    carried_ = true;
+    for (std::string& row : word_carry::carryLine(converted_, Datensatz::LineWidth)) {
+        if (used_ == lines_.size()) lines_.emplace_back();
+        lines_[used_++].swap(row);
+    }
+    return true;
+}
+
+std::string RecordPreparer::prepare(const InputRecord& in, PreparedRecord* out) {
+    if (!in.fault.empty()) return in.fault;
+    auto notUtf8 = [](int column) { return inQuotes(kNames[column]) + " ist kein gültiges UTF-8"; };
+
+    if (!cp437Line(in.rubrik, converted_)) return notUtf8(Rubrik);
+    int rubrik = in.rubrikNumber != 0 ? in.rubrikNumber : rubrikNamed(converted_, table_);
+    if (rubrik <= 0)
         return "unbekannte Rubrik " + inQuotes(in.rubrik) +
                " (erwartet: eine Nummer 1 bis 10 oder ein Titel des Datenverzeichnisses)";
 
-    std::string header[3];
+    const std::pair<int, const std::string*> fields[] = {
+        {Aktenzeichen, &in.aktenzeichen}, {Gericht, &in.gericht}, {Stichwort, &in.stichwort}};
     for (int k = 0; k < 3; ++k) {
-        const auto& [name, value] = fields[k + 1];
-        header[k] = cp437Line(*value);
-        if (header[k].size() > Datensatz::FieldWidth)
-            return inQuotes(name) + " hat " + std::to_string(header[k].size()) +
+        const auto& [column, value] = fields[k];
+        if (!cp437Line(*value, header_[k])) return notUtf8(column);
+        if (header_[k].size() > Datensatz::FieldWidth)
+            return inQuotes(kNames[column]) + " hat " + std::to_string(header_[k].size()) +
                    " Zeichen (höchstens " + std::to_string(Datensatz::FieldWidth) + ")";
     }
 
-    std::vector<std::string> lines;
-    bool carried = false;
-    for (std::string_view utf8Line : splitLines(in.text)) {
-        std::string line = cp437Line(utf8Line);
-        if (line.size() <= Datensatz::LineWidth) {
-            lines.push_back(std::move(line));
-            continue;
-        }
-        carried = true;
-        for (std::string& row : word_carry::carryLine(line, Datensatz::LineWidth))
-            lines.push_back(std::move(row));
+    // The text lines, split at the text's line breaks (CR LF, LF, CR).
+    used_ = 0;
+    carried_ = false;
+    std::string_view text = in.text;
+    for (size_t start = 0;;) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        size_t cr = text.substr(0, end).find('\r', start);
+        if (cr != std::string_view::npos) end = cr;
+        if (!addTextLine(text.substr(start, end - start))) return notUtf8(Text);
+        if (end == text.size()) break;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
-    auto blankLine = [](const std::string& l) {
-        return l.find_first_not_of(' ') == std::string::npos;
-    };
-    while (!lines.empty() && blankLine(lines.back())) lines.pop_back();
-    if (lines.size() > Datensatz::Lines)
-        return "der Text hat " + std::to_string(lines.size()) + " Zeilen (höchstens " +
+    while (used_ > 0 && lines_[used_ - 1].find_first_not_of(' ') == std::string::npos) --used_;
+    if (used_ > Datensatz::Lines)
+        return "der Text hat " + std::to_string(used_) + " Zeilen (höchstens " +
                std::to_string(Datensatz::Lines) +
-               (carried ? "; Zeilen über 78 Zeichen sind dabei umbrochen)" : ")");
-    out.record = importedRecord(header[0], header[1], header[2], lines);
+               (carried_ ? "; Zeilen über 78 Zeichen sind dabei umbrochen)" : ")");
+    rubrik_ = rubrik;
+    if (out) {
+        out->rubrik = rubrik;
+        makeImportedRecord(out->parts, header_[0], header_[1], header_[2],
+                           std::span<const std::string>(lines_.data(), used_));
+    }
     return {};
+}
+
+void RecordPreparer::keepLast(std::string& kept) const {
+    // Every piece is at most 78 bytes: a byte gives its length.
+    auto piece = [&](const std::string& bytes) {
+        kept += static_cast<char>(bytes.size());
+        kept += bytes;
+    };
+    kept += static_cast<char>(rubrik_);
+    for (const std::string& h : header_) piece(h);
+    kept += static_cast<char>(used_);
+    for (size_t k = 0; k < used_; ++k) piece(lines_[k]);
+}
+
+bool RecordPreparer::takeKept(std::string_view kept, size_t& at, PreparedRecord& out) {
+    if (at >= kept.size()) return false;
+    auto byte = [&] { return static_cast<unsigned char>(kept[at++]); };
+    auto piece = [&](std::string& into) {
+        size_t n = byte();
+        into.assign(kept.substr(at, n));
+        at += n;
+    };
+    out.rubrik = byte();
+    for (std::string& h : header_) piece(h);
+    used_ = byte();
+    if (lines_.size() < used_) lines_.resize(used_);
+    for (size_t k = 0; k < used_; ++k) piece(lines_[k]);
+    makeImportedRecord(out.parts, header_[0], header_[1], header_[2],
+                       std::span<const std::string>(lines_.data(), used_));
+    return true;
 }

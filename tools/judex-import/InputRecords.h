@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/Datensatz.h"
+#include "store/ImportedRecord.h"
 #include "store/RubrikTable.h"
 #include "tools/judex-import/CsvReader.h"
 #include "tools/judex-import/InputError.h"
@@ -54,19 +55,42 @@ class RecordSource {
     int64_t line_ = 0;
 };
 
-// What the record files get for a record.
+// What the record files get for a record: its Rubrik and its four parts.
 struct PreparedRecord {
     int rubrik = 0;
-    Datensatz record;
+    RecordParts parts;
 };
 
 // The Rubrik a value names: a title of `table` (as it stands, else in any letter case when only
 // one title matches), else a number 1 to 10; 0 when it names none. `value` is CP437.
 int rubrikNamed(std::string_view value, const RubrikTable& table);
 
-// The record in code page 437 (through the one table of substitutes), each field without its
-// trailing blanks, a text line longer than 78 characters broken as the editor's word carry
-// breaks it, the bytes 0, 10, 13 and 26 (which an exchange file cannot carry) as blanks; then
-// built as the ASCII import builds a record. Returns what is wrong instead (German): an unknown
-// Rubrik, a field over 60 characters, more than 15 text lines, text that is no UTF-8.
-std::string prepareRecord(const InputRecord& in, const RubrikTable& table, PreparedRecord& out);
+// Turns records into what the record files get: each in code page 437 (through the one table of
+// substitutes), each field without its trailing blanks, a text line longer than 78 characters
+// broken as the editor's word carry breaks it, the bytes 0, 10, 13 and 26 (which an exchange
+// file cannot carry) as blanks; then built as the ASCII import builds a record.
+class RecordPreparer {
+  public:
+    explicit RecordPreparer(const RubrikTable& table);
+    // Fills `out` (when given) and returns nothing, or returns what is wrong (German): the
+    // record's own fault, an unknown Rubrik, a field over 60 characters, more than 15 text
+    // lines, text that is no UTF-8.
+    std::string prepare(const InputRecord& in, PreparedRecord* out);
+
+    // The record last prepared (without a fault) appended to `kept` in a compact form, about as
+    // long as its text; and such a form at `at` turned back into the record, `at` moved on to
+    // the next one (false at the end).
+    void keepLast(std::string& kept) const;
+    bool takeKept(std::string_view kept, size_t& at, PreparedRecord& out);
+
+  private:
+    bool addTextLine(std::string_view utf8Line);
+
+    const RubrikTable& table_;
+    int rubrik_ = 0;
+    // Kept from one record to the next, for their room.
+    std::string converted_, header_[3];
+    std::vector<std::string> lines_;
+    size_t used_ = 0;
+    bool carried_ = false;
+};
