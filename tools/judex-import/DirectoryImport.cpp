@@ -60,14 +60,17 @@ void readSettings(Dos& dos, const std::string& dir, const std::string& shownDir,
 class Progress {
   public:
     Progress(std::FILE* out, bool shown) : out_(out), shown_(shown) {}
-    int64_t total = 0;
+    int64_t total = 0;  // 0 while the input is checked
     void at(int64_t done) {
         if (!shown_ || done % 1024 != 0) return;
         auto now = std::chrono::steady_clock::now();
         if (now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
-        std::fprintf(out_, "\rImportiere Datensatz %lld von %lld ...", static_cast<long long>(done),
-                     static_cast<long long>(total));
+        if (total == 0)
+            std::fprintf(out_, "\rPrüfe Datensatz %lld ...", static_cast<long long>(done));
+        else
+            std::fprintf(out_, "\rImportiere Datensatz %lld von %lld ...",
+                         static_cast<long long>(done), static_cast<long long>(total));
         std::fflush(out_);
         drawn_ = true;
     }
@@ -86,7 +89,7 @@ class Progress {
 // Checks every record of the input; prints the faults. True when there are none. The records
 // go into `kept` while it stays within the request's keptBytes; `whole` tells whether all did.
 bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t& records,
-                std::string& kept, bool& whole, std::FILE* messages) {
+                std::string& kept, bool& whole, Progress& progress, std::FILE* messages) {
     std::vector<InputError> faults;
     int64_t faultCount = 0;
     auto fault = [&](int64_t line, const std::string& what) {
@@ -102,7 +105,7 @@ bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t&
         RecordPreparer preparer(table);
         InputRecord in;
         while (source.next(in)) {
-            ++records;
+            progress.at(++records);
             std::string what = preparer.prepare(in, nullptr);
             if (!what.empty()) fault(in.line, what);
             if (!whole || faultCount > 0) continue;
@@ -115,6 +118,7 @@ bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t&
     } catch (const InputError& e) {
         fault(e.line(), e.what());
     }
+    progress.clear();
     if (faultCount == 0) return true;
     for (const InputError& e : faults)
         std::fprintf(messages, "judex-import: %s, Zeile %lld: %s\n", request.inputName.c_str(),
@@ -153,7 +157,7 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
         int64_t records = 0;
         std::string kept;
         bool whole = true;
-        if (!checkInput(request, table, records, kept, whole, messages))
+        if (!checkInput(request, table, records, kept, whole, progress, messages))
             return import_status::Failed;
 
         // A journal that an interrupted run left is carried out before anything is read.

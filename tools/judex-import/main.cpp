@@ -21,16 +21,18 @@ const char kUsage[] =
     "Datenverzeichnisses hinzu (ohne Angabe: das aktuelle Verzeichnis):\n"
     "  ohne --json  aus CSV in UTF-8 mit der Kopfzeile\n"
     "               Rubrik,Nr,Aktenzeichen,Gericht,Stichwort,Text\n"
-    "               (Trennzeichen Komma, Semikolon oder Tabulator; \"Nr\" wird nicht benutzt)\n"
+    "               (Trennzeichen Komma, Semikolon oder Tabulator; \"Nr\" wird\n"
+    "               nicht benutzt)\n"
     "  --json       aus JSON-Zeilen, ein Objekt je Datensatz mit denselben Namen\n"
-    "\"Rubrik\" ist die Nummer (1 bis 10) oder der Titel der Rubrik. Die ganze Datei wird\n"
-    "zuerst geprüft; ist etwas falsch, wird nichts importiert. Mit der AZ-Kontrolle\n"
-    "(jxtitel.dat; ohne Titeldatei an) bleibt ein Datensatz weg, dessen Aktenzeichen\n"
-    "schon gespeichert ist oder weiter oben in der Datei steht.\n"
+    "\"Rubrik\" ist die Nummer (1 bis 10) oder der Titel der Rubrik. Die ganze\n"
+    "Datei wird zuerst geprüft; ist etwas falsch, wird nichts importiert. Mit der\n"
+    "AZ-Kontrolle (jxtitel.dat; ohne Titeldatei an) bleibt ein Datensatz weg,\n"
+    "dessen Aktenzeichen schon gespeichert ist oder weiter oben in der Datei steht.\n"
     "Beispiel: judex-export ~/JUDEX > urteile.csv\n"
     "          judex-import urteile.csv ~/Kanzlei/JUDEX\n"
-    "Status: 0 importiert, 1 Fehler in der Datei (nichts importiert) oder beim Lesen\n"
-    "und Schreiben, 2 falscher Aufruf, 3 das Verzeichnis ist in einem JUDEX geöffnet.\n";
+    "Status: 0 importiert, 1 Fehler in der Datei (nichts importiert) oder beim\n"
+    "Lesen und Schreiben, 2 falscher Aufruf, 3 das Verzeichnis ist in einem JUDEX\n"
+    "(oder judex-import) geöffnet.\n";
 
 int badCall(const std::string& what) {
     std::fprintf(stderr, "judex-import: %s\n\n%s", what.c_str(), kUsage);
