@@ -6,9 +6,9 @@
 // The whole input is checked first; a fault anywhere (with the line its record starts on) and
 // nothing is written. With AZ-Kontrolle on (the title file's setting; on without one), a record
 // whose Aktenzeichen is stored already, or came earlier in the input, is left out and counted.
-// The records go in blocks of 2048 in input order, each under the journal and durable before
-// the next (there is no sync of each record, and none besides the blocks' at the end): a run that
-// is stopped leaves the first records of the input, whole.
+// The records go in input order in blocks (up to 2048 of a Rubrik), each under the journal and
+// durable before the next (there is no sync of each record, and none besides the blocks' at the
+// end): a run that is stopped leaves the first records of the input, whole.
 
 #include <cstdint>
 #include <cstdio>
