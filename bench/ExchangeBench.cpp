@@ -1,8 +1,8 @@
 // Import, export and the duplicate check at a million records, side by side with grep over the
 // same files: a data directory of ten Rubriken of 100,000 records (invented German text in code
-// page 437, unique Aktenzeichen) and an ASCII exchange file of 100,000 new records. Each
-// measure runs the real program headless from a script, start-up included. The generated data
-// are deleted at the end.
+// page 437, unique Aktenzeichen), an ASCII exchange file of 100,000 new records and the same
+// records as the CSV judex-export writes. Each measure runs the real program headless from a
+// script, start-up included, or the real judex-import. The generated data are deleted at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,6 +23,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "store/AktenzeichenIndex.h"
 #include "store/RubrikTable.h"
+#include "tools/judex-export/RecordExport.h"
 
 namespace fs = std::filesystem;
 
@@ -47,13 +48,24 @@ void generate() {
     benchdata::writeDataDir(gData, shape);
     // The new records: Aktenzeichen found nowhere in the database.
     benchdata::RecordGenerator generator(42);
-    std::string ascii;
+    RubrikTable table;
+    std::string ascii, csv = csvHeader();
     for (int n = 1; n <= kImported; ++n) {
         const benchdata::Record& g =
             generator.next(cp437::fromUtf8("Ü " + std::to_string(n) + "/2026 Neu"));
-        appendAsciiRecord(ascii, 1 + n % kRubriken, g.a, g.g, g.s, g.t);
+        int r = 1 + n % kRubriken;
+        appendAsciiRecord(ascii, r, g.a, g.g, g.s, g.t);
+        ExportRecord e{cp437::toUtf8(table.caption(r)),
+                       r,
+                       n,
+                       exportField(g.a),
+                       exportField(g.g),
+                       exportField(g.s),
+                       exportText(g.t)};
+        appendCsvRow(csv, e);
     }
     std::ofstream(gSource / "neu.txt", std::ios::binary) << ascii;
+    std::ofstream(gSource / "neu.csv", std::ios::binary) << csv;
 }
 
 // The whole program run for a script, in the data directory.
@@ -131,6 +143,36 @@ void AsciiImport(benchmark::State& state) {
     }
 }
 
+// The record files' sizes now, to cut them back to after an import.
+std::vector<std::pair<fs::path, uintmax_t>> recordFileSizes() {
+    std::vector<std::pair<fs::path, uintmax_t>> sizes;
+    for (const auto& e : fs::directory_iterator(gData))
+        if (e.path().extension() == ".jxd") sizes.push_back({e.path(), e.file_size()});
+    return sizes;
+}
+
+// The same 100,000 records as CSV through judex-import, AZ-Kontrolle on (no title file): the
+// program that a user runs, from reading the file to the summary, the data directory's lock,
+// key index and journal included.
+void JudexImport(benchmark::State& state) {
+    std::string cmd = std::string(JUDEX_IMPORT_PATH) + " '" + (gSource / "neu.csv").string() +
+                      "' '" + gData.string() + "' 2>/dev/null";
+    auto sizes = recordFileSizes();
+    for (auto _ : state) {
+        int status = 0;
+        double s = timed([&] { status = std::system(cmd.c_str()); });
+        state.SetIterationTime(s);
+        record("judex-import 100k (CSV)", state, s);
+        uintmax_t grown = 0;
+        for (auto& [path, size] : sizes) {
+            grown += fs::file_size(path) - size;
+            fs::resize_file(path, size);
+        }
+        if (status != 0 || grown != static_cast<uintmax_t>(kImported) * 1350)
+            state.SkipWithError("judex-import incomplete");
+    }
+}
+
 // The ASCII export of the whole Rubrik 1 (100,000 records).
 void AsciiExport(benchmark::State& state) {
     fs::path target = gExport / "rubrik1.txt";
@@ -191,6 +233,7 @@ void DuplicateLookup(benchmark::State& state) {
 BENCHMARK(GrepDatabase)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(GrepAFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(AsciiImport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(JudexImport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(AsciiExport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartToField)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(DuplicateCheck)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

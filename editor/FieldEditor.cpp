@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "editor/CommandBar.h"
 #include "platform/Cp437.h"
+#include "store/WordCarry.h"
 
 FieldEditor::FieldEditor(App& app, const FieldArea& area, int& cursorRow, int& cursorCol)
     : app_(app), kit_(app.kit), area_(area), row_(cursorRow), col_(cursorCol) {}
@@ -57,18 +58,13 @@ void FieldEditor::typeCharacter(unsigned char c) {
 }
 
 std::string FieldEditor::takeCarriedWord(int& startCol) {
-    static const std::string kEndMarks = ",;.-!?:";
-    unsigned char endChar = cell(area_.lastCol);
-    if (blank(endChar) || kEndMarks.find(static_cast<char>(endChar)) != std::string::npos)
-        return {};
-    int start = area_.lastCol;
-    while (start > area_.firstCol && !blank(cell(start - 1))) --start;
-    // A word that fills the whole row has nowhere better to go.
-    if (start == area_.firstCol) return {};
-    std::string word;
-    for (int c = start; c <= area_.lastCol; ++c) word.push_back(static_cast<char>(cell(c)));
-    put(start, std::string(word.size(), ' '));
-    startCol = start;
+    std::string row;
+    for (int c = area_.firstCol; c <= area_.lastCol; ++c) row.push_back(static_cast<char>(cell(c)));
+    std::optional<size_t> start = word_carry::carriedWordStart(row);
+    if (!start) return {};
+    std::string word = row.substr(*start);
+    startCol = area_.firstCol + static_cast<int>(*start);
+    put(startCol, std::string(word.size(), ' '));
     return word;
 }
 

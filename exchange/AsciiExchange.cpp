@@ -8,6 +8,7 @@
 #include "platform/DosError.h"
 #include "platform/TextFormat.h"
 #include "platform/Utf8Text.h"
+#include "store/ImportedRecord.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ bool blankLine(std::string_view line) {
     for (char c : line)
         if (c != ' ' && c != '\0' && c != kEndOfFile && c != '\r' && c != '\n') return false;
     return true;
-}
-
-std::string fitted(const std::string& s, size_t width) {
-    std::string out = s.substr(0, width);
-    out.resize(width, ' ');
-    return out;
 }
 
 }  // namespace
@@ -201,12 +196,7 @@ bool AsciiLineReader::line(std::string& out) {
 // --- records ---
 
 Datensatz AsciiRecord::datensatz() const {
-    Datensatz d;
-    d.aktenzeichen = fitted(aktenzeichen, Datensatz::FieldWidth);
-    d.gericht = fitted(gericht, Datensatz::FieldWidth);
-    d.stichwort = fitted(stichwort, Datensatz::FieldWidth);
-    for (int k = 0; k < Datensatz::Lines; ++k) d.text[k] = fitted(text[k], Datensatz::LineWidth);
-    return d;
+    return importedRecord(aktenzeichen, gericht, stichwort, text);
 }
 
 bool isEofLine(std::string_view line) {

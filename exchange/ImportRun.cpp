@@ -40,7 +40,7 @@ int64_t guarded(ImportTarget& target, const std::function<void(int64_t)>& kept, 
         return n;
     } catch (const DosError&) {
         target.abandon();
-        if (kept) kept(target.kept());
+        if (kept) kept(target.recordsWritten());
         throw;
     }
 }

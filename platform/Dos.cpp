@@ -637,14 +637,18 @@ std::string Dos::workingDirectory() {
     if (!::getcwd(buf.data(), buf.size())) fail(errno, ".");
     std::string osName = buf.data();
     if (osName.empty() || osName.back() != '/') osName += '/';
-    std::string dir = cp437::fromUtf8(osName, static_cast<char>(0xFE));
-    if (cp437::toFileName(dir) != osName) {
+    return fromOsPath(osName);
+}
+
+std::string Dos::fromOsPath(const std::string& osPath) {
+    std::string path = cp437::fromUtf8(osPath, static_cast<char>(0xFE));
+    if (cp437::toFileName(path) != osPath) {
         auto& dirs = shownDirectories();
-        auto same = [&](const ShownDirectory& d) { return d.shown == dir; };
+        auto same = [&](const ShownDirectory& d) { return d.shown == path; };
         dirs.erase(std::remove_if(dirs.begin(), dirs.end(), same), dirs.end());
-        dirs.push_back({dir, osName});
+        dirs.push_back({path, osPath});
     }
-    return dir;
+    return path;
 }
 
 void Dos::changeDirectory(const std::string& path) {

@@ -173,6 +173,9 @@ class Dos {
     // The working directory, ending in "/". Characters without a CP437 form show as 0xFE;
     // paths under the name so shown still open the real directory.
     std::string workingDirectory();
+    // A path as the file system names it (UTF-8, e.g. from the command line) as the CP437 path
+    // the Dos takes; as with the working directory, one without a CP437 form still opens.
+    std::string fromOsPath(const std::string& osPath);
     void changeDirectory(const std::string& path);
     // Drives: C: is the root "/" and is the current drive; A: and B: are floppy drives without a
     // disk (71); other letters are drives that do not exist (76).

@@ -3,16 +3,18 @@
 #   install-deps.sh        what building, running and testing need
 #   install-deps.sh run    only what building and running need (scripts/run.sh)
 set -euo pipefail
+# nlohmann-json3-dev: the JSON reader of judex-import (header only).
 build_and_run=(
   build-essential cmake pkg-config
-  libsdl2-dev libcups2-dev libpng-dev libfreetype-dev fonts-pc
+  libsdl2-dev libcups2-dev libpng-dev libfreetype-dev fonts-pc nlohmann-json3-dev
 )
 # clang-format (14 on Debian 12): the test command checks the formatting of the tree; clang and
-# its runtime build the fuzz targets.
+# its runtime build the fuzz targets; pandoc and the citation styles read judex-export --csl.
 tests=(
   clang-format clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev python3 dpkg-dev
   xvfb xdotool x11-xkb-utils x11-apps x11-utils openbox netpbm libx11-dev
   cups cups-client cups-bsd
+  pandoc citation-style-language-styles
 )
 packages=("${build_and_run[@]}")
 if [ "${1:-}" != run ]; then

@@ -209,28 +209,40 @@ void AktenzeichenIndex::noteRecords(int r, int64_t records, const FileStamp& aft
     k.stamp = after;
 }
 
-std::vector<AktenzeichenIndex::Hit> AktenzeichenIndex::find(const RubrikTable& table,
-                                                            const std::string& key) const {
-    std::vector<Hit> confirmed;
+std::vector<AktenzeichenIndex::Hit> AktenzeichenIndex::candidates(const std::string& key) const {
+    std::vector<Hit> found;
     uint64_t hash = hashKey(key.data(), key.size());
-    if (hash == 0) return confirmed;
-    char stored[kLength];
+    if (hash == 0) return found;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         const RubrikKeys& k = rubriken_[r];
         if (k.heads.empty()) continue;
-        std::vector<int64_t> candidates;
+        size_t first = found.size();
         for (int32_t i = k.heads[hash & (k.heads.size() - 1)]; i >= 0; i = k.next[i])
-            if (k.hashes[i] == hash) candidates.push_back(i + 1);
-        if (candidates.empty()) continue;
-        std::sort(candidates.begin(), candidates.end());
+            if (k.hashes[i] == hash) found.push_back({r, i + 1});
+        std::sort(found.begin() + first, found.end(),
+                  [](const Hit& x, const Hit& y) { return x.recNo < y.recNo; });
+    }
+    return found;
+}
+
+std::vector<AktenzeichenIndex::Hit> AktenzeichenIndex::find(const RubrikTable& table,
+                                                            const std::string& key) const {
+    std::vector<Hit> confirmed;
+    char stored[kLength];
+    RecordFile a;
+    int open = 0;
+    for (const Hit& hit : candidates(key)) {
         // A hash says "probably"; the A file says yes or no.
-        RecordFile a;
-        if (!a.openIfExists(table.fileName(dir_, r, 'A'), kLength)) continue;
-        for (int64_t recNo : candidates) {
-            std::string record = a.read(recNo);
-            size_t n = compareKeyInto(record.data(), record.size(), stored);
-            if (std::string_view(stored, n) == key) confirmed.push_back({r, recNo});
+        if (hit.rubrik != open) {
+            a.close();
+            open = hit.rubrik;
+            if (!a.openIfExists(table.fileName(dir_, hit.rubrik, 'A'), kLength)) continue;
+        } else if (!a.isOpen()) {
+            continue;
         }
+        std::string record = a.read(hit.recNo);
+        size_t n = compareKeyInto(record.data(), record.size(), stored);
+        if (std::string_view(stored, n) == key) confirmed.push_back(hit);
     }
     return confirmed;
 }

@@ -37,6 +37,9 @@ class AktenzeichenIndex {
     std::vector<Hit> find(const RubrikTable& table, const std::string& key) const;
     // The first of them, if any.
     std::optional<Hit> first(const RubrikTable& table, const std::string& key) const;
+    // Every record whose key has the hash of `key`, in the same order, without reading any
+    // file: each is to be confirmed against the Aktenzeichen it holds.
+    std::vector<Hit> candidates(const std::string& key) const;
 
     // Whether a record with `key` may be stored (no file is read; a yes is confirmed by find()).
     bool mayHold(const std::string& key) const;

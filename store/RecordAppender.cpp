@@ -10,8 +10,7 @@
 namespace {
 
 constexpr char kLetters[] = {'A', 'G', 'S', 'T'};
-// Records collected before they are written: about 2.5 MB of text records.
-constexpr int64_t kBatch = 2048;
+constexpr int64_t kBatch = RecordAppender::BlockRecords;
 
 void addField(std::string& buffer, const std::string& data, int64_t length) {
     size_t n = std::min<size_t>(data.size(), length);
@@ -42,7 +41,14 @@ void RecordAppender::append(const std::string& a, const std::string& g, const st
     const std::string* fields[kFiles] = {&a, &g, &s, &t};
     for (int f = 0; f < kFiles; ++f) addField(buffers_[f], *fields[f], lengths_[f]);
     ++appended_;
-    if (appended_ - written_ >= kBatch) flush();
+    if (ownBlocks_ && appended_ - written_ >= kBatch) flush();
+}
+
+std::string RecordAppender::aktenzeichen(int64_t recNo) const {
+    int64_t firstCollected = base_ + written_ + 1;
+    if (recNo >= firstCollected && recNo <= base_ + appended_)
+        return buffers_[0].substr((recNo - firstCollected) * lengths_[0], lengths_[0]);
+    return files_[0].read(recNo);
 }
 
 int64_t RecordAppender::heldWhole(int f) const {
@@ -116,63 +122,104 @@ void RecordAppender::salvage(int failed) noexcept {
     dropBlock();
 }
 
-void RecordAppender::flushJournaled() {
-    Journal journal(*journal_, dir_);
-    try {
-        for (int f = 0; f < kFiles; ++f) {
-            int64_t start = startOf(f);
-            std::string_view first(buffers_[f].data(), static_cast<size_t>(lengths_[f]));
-            journal.keepAppend(files_[f], start, first,
-                               start + static_cast<int64_t>(buffers_[f].size()));
-        }
-        journal.begin();
-    } catch (const DosError&) {
-        dropBlock();  // nothing of the block was written
-        throw;
+void RecordAppender::keepAppends(Journal& journal) {
+    for (int f = 0; f < kFiles; ++f) {
+        int64_t start = startOf(f);
+        std::string_view first(buffers_[f].data(), static_cast<size_t>(lengths_[f]));
+        journal.keepAppend(files_[f], start, first,
+                           start + static_cast<int64_t>(buffers_[f].size()));
     }
+}
+
+std::exception_ptr RecordAppender::writeCollected(int64_t& whole) {
     int failed = kFiles;
+    whole = appended_ - written_;
     try {
         writeBlock(failed);
     } catch (const DosError&) {
-        // The records all four files can hold whole stay, durable, and the journal is closed
-        // as done so that no restart takes them back; if they cannot be made durable the block
-        // goes back whole.
-        int64_t whole = completeWhole(failed);
-        bool kept = false;
-        if (whole > 0) {
-            try {
-                cutBack(written_ + whole);
-                journal.commit();
-                written_ += whole;
-                kept = true;
-            } catch (...) {
-                // Not durable, or not in step: the block goes back whole below.
-            }
-        }
-        if (!kept) journal.rollBack();
-        dropBlock();
-        throw;
-    } catch (...) {
-        journal.rollBack();
-        dropBlock();
-        throw;
+        whole = completeWhole(failed);
+        return std::current_exception();
     }
+    return nullptr;
+}
+
+// Cuts the records each set keeps (`whole`) to the run from the block's start in which every
+// record is kept.
+void RecordAppender::keepRunFromStart(const std::vector<RecordAppender*>& sets,
+                                      const std::vector<int8_t>& order,
+                                      std::vector<int64_t>& whole) {
+    std::vector<int64_t> taken(sets.size(), 0);
+    for (int8_t rubrik : order) {
+        size_t i = 0;
+        while (i < sets.size() && sets[i]->rubrik_ != rubrik) ++i;
+        if (i == sets.size() || taken[i] >= whole[i]) break;
+        ++taken[i];
+    }
+    whole = taken;
+}
+
+void RecordAppender::writeJournaled(Dos& dos, const std::string& dataDir,
+                                    const std::vector<RecordAppender*>& sets,
+                                    const std::vector<int8_t>* order) {
+    if (sets.empty()) return;
+    auto dropAll = [&] {
+        for (RecordAppender* out : sets) out->dropBlock();
+    };
+    Journal journal(dos, dataDir);
     try {
-        for (RecordFile& f : files_) f.sync();
-        journal.commit();
-    } catch (...) {
-        journal.rollBack();
-        dropBlock();
+        for (RecordAppender* out : sets) out->keepAppends(journal);
+        journal.begin();
+    } catch (const DosError&) {
+        dropAll();  // nothing of the block was written
         throw;
     }
-    written_ = appended_;
-    for (std::string& b : buffers_) b.clear();
+    std::vector<int64_t> whole(sets.size(), 0);
+    std::exception_ptr first;
+    try {
+        // After a failed write the other sets are still written: each keeps what its files hold.
+        for (size_t i = 0; i < sets.size(); ++i)
+            if (std::exception_ptr e = sets[i]->writeCollected(whole[i]); e && !first) first = e;
+        if (!first) {
+            for (RecordAppender* out : sets)
+                for (RecordFile& f : out->files_) f.sync();
+            journal.commit();
+        }
+    } catch (...) {
+        journal.rollBack();
+        dropAll();
+        throw;
+    }
+    if (!first) {
+        for (RecordAppender* out : sets) {
+            out->written_ = out->appended_;
+            for (std::string& b : out->buffers_) b.clear();
+        }
+        return;
+    }
+    if (order) keepRunFromStart(sets, *order, whole);
+    // The records all four files of each set can hold whole stay, durable, and the journal is
+    // closed as done so that no restart takes them back; if they cannot be made durable the
+    // block goes back whole.
+    bool kept = false;
+    try {
+        for (size_t i = 0; i < sets.size(); ++i) sets[i]->cutBack(sets[i]->written_ + whole[i]);
+        journal.commit();
+        kept = true;
+    } catch (...) {
+        // Not durable, or not in step: the block goes back whole below.
+    }
+    if (!kept) journal.rollBack();
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (kept) sets[i]->written_ += whole[i];
+        sets[i]->dropBlock();
+    }
+    std::rethrow_exception(first);
 }
 
 void RecordAppender::flush() {
     if (appended_ == written_) return;
     if (journal_) {
-        flushJournaled();
+        writeJournaled(*journal_, dir_, {this});
         return;
     }
     int failed = kFiles;

@@ -14,14 +14,21 @@
 // taken back whole.
 
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "platform/Dos.h"
 #include "store/Datensatz.h"
 #include "store/RubrikTable.h"
 
+class Journal;
+
 class RecordAppender {
   public:
+    // The records collected before they are written as one block: about 2.5 MB of text records.
+    static constexpr int64_t BlockRecords = 2048;
+
     // Opens the four files of Rubrik r in `dir`, creating missing ones empty. The first record
     // appended gets the number one past the last whole record of the longest of the four (the
     // shorter ones are filled with bytes 0 up to it, so the four agree). `journal`: `dir` is the
@@ -53,6 +60,24 @@ class RecordAppender {
     void commit();
     // The A file's stamp as it is now.
     FileStamp aStamp() const { return files_[0].stamp(); }
+    // The Aktenzeichen field of record recNo (one this set held or one appended since): from the
+    // collected records while it is one of them, else from the A file.
+    std::string aktenzeichen(int64_t recNo) const;
+
+    // Blocks of several sets under one journal (RecordImport into the data directory): the sets
+    // leave their blocks to their owner, which writes them with writeJournaled().
+    void leaveBlocksToOwner() { ownBlocks_ = false; }
+    bool hasCollected() const { return appended_ > written_; }
+    // Writes the collected records of every set in `sets` (sets of `dataDir`) as one block under
+    // one journal of `dos`: all of it, durable, or, after a failed write, as many records of each
+    // set as its four files can hold whole, durable, with the journal closed as done (when that
+    // cannot be made durable, the block goes back whole). With `order` (the Rubrik of each
+    // collected record in the order they came) what stays after a failed write is the longest
+    // run of records from the block's start that the files hold whole: no record stays whose
+    // predecessor is lost. The first error is thrown on.
+    static void writeJournaled(Dos& dos, const std::string& dataDir,
+                               const std::vector<RecordAppender*>& sets,
+                               const std::vector<int8_t>* order = nullptr);
 
   private:
     int64_t startOf(int f) const { return (base_ + written_) * lengths_[f]; }
@@ -72,7 +97,14 @@ class RecordAppender {
     // Outside the journal, after a failed write to file `failed` (kFiles: none): keeps what all
     // four hold whole, cut back and flushed as far as they can be.
     void salvage(int failed) noexcept;
-    void flushJournaled();
+    // Notes in the journal what writing the collected records may change.
+    void keepAppends(Journal& journal);
+    // Writes the collected records; after a failed write returns the error with `whole` the
+    // collected records all four files hold whole (the failing file's whole records completed in
+    // the files after it). Errors other than DosError are thrown.
+    std::exception_ptr writeCollected(int64_t& whole);
+    static void keepRunFromStart(const std::vector<RecordAppender*>& sets,
+                                 const std::vector<int8_t>& order, std::vector<int64_t>& whole);
 
     static constexpr int kFiles = 4;
     RecordFile files_[kFiles];
@@ -81,6 +113,7 @@ class RecordAppender {
     std::string buffers_[kFiles];
     int rubrik_;
     int64_t base_ = 0, appended_ = 0, written_ = 0;
+    bool ownBlocks_ = true;
     Dos* journal_;
     std::string dir_;
 };

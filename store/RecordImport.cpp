@@ -1,7 +1,10 @@
 #include "store/RecordImport.h"
 
+#include <vector>
+
 #include "platform/DosError.h"
 #include "store/CompareKey.h"
+#include "store/Journal.h"
 #include "store/RubrikReader.h"
 
 RecordImport::RecordImport(const RubrikTable& table, const std::string& dir,
@@ -16,7 +19,11 @@ RecordImport::~RecordImport() {
 }
 
 RecordAppender& RecordImport::appender(int r) {
-    if (!appenders_[r]) appenders_[r].emplace(table_, dir_, r, journal_);
+    if (!appenders_[r]) {
+        appenders_[r].emplace(table_, dir_, r, journal_);
+        if (journal_) appenders_[r]->leaveBlocksToOwner();
+        readers_[r].close();
+    }
     return *appenders_[r];
 }
 
@@ -26,6 +33,22 @@ std::optional<AktenzeichenIndex::Hit> RecordImport::duplicate(std::string_view a
     // The hit is confirmed against the files: what this import took must be in them.
     flush();
     return index_.first(table_, key);
+}
+
+std::optional<AktenzeichenIndex::Hit> RecordImport::lookUp(std::string_view aktenzeichen) {
+    std::string key = compareKey(std::string(aktenzeichen.substr(0, Datensatz::FieldWidth)));
+    if (key.empty() || !index_.mayHold(key)) return std::nullopt;
+    for (const AktenzeichenIndex::Hit& hit : index_.candidates(key))
+        if (compareKey(aktenzeichenOf(hit.rubrik, hit.recNo)) == key) return hit;
+    return std::nullopt;
+}
+
+std::string RecordImport::aktenzeichenOf(int r, int64_t recNo) {
+    if (appenders_[r]) return appenders_[r]->aktenzeichen(recNo);
+    RecordFile& a = readers_[r];
+    if (!a.isOpen() && !a.openIfExists(table_.fileName(dir_, r, 'A'), Datensatz::FieldWidth))
+        return {};
+    return a.read(recNo);
 }
 
 Datensatz RecordImport::storedHeader(const AktenzeichenIndex::Hit& hit) const {
@@ -47,15 +70,22 @@ void RecordImport::write(int r, const std::string& a, const std::string& g, cons
     RecordAppender& out = appender(r);
     int64_t recNo = out.nextRecNo();
     out.append(a, g, s, t);
+    if (journal_) blockOrder_.push_back(static_cast<int8_t>(r));
     index_.noteWritten(r, recNo, a);
+    // A block ends when one Rubrik has a block's worth collected: then all are written together.
+    if (journal_ && out.appended() - out.written() >= RecordAppender::BlockRecords) flush();
+}
+
+int64_t RecordImport::recordsWritten() const {
+    int64_t n = 0;
+    for (int64_t written : counted_) n += written;
+    return n;
 }
 
 void RecordImport::account() {
-    kept_ = 0;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         if (!appenders_[r]) continue;
         RecordAppender& out = *appenders_[r];
-        kept_ += out.written();
         try {
             index_.noteRecords(r, out.firstCount() + out.appended(), out.aStamp());
         } catch (const DosError&) {
@@ -67,10 +97,24 @@ void RecordImport::account() {
     }
 }
 
-void RecordImport::forEachAppender(void (RecordAppender::*step)()) {
+void RecordImport::flushBlock() {
+    std::vector<RecordAppender*> sets;
+    for (auto& out : appenders_)
+        if (out && out->hasCollected()) sets.push_back(&*out);
+    std::vector<int8_t> order = std::move(blockOrder_);
+    blockOrder_.clear();
+    RecordAppender::writeJournaled(*journal_, dir_, sets, &order);
+}
+
+void RecordImport::forEachSet(void (RecordAppender::*step)()) {
     try {
-        for (auto& out : appenders_)
-            if (out) ((*out).*step)();
+        if (journal_) {
+            // Every block is made durable before its journal ends: nothing else to sync.
+            flushBlock();
+        } else {
+            for (auto& out : appenders_)
+                if (out) ((*out).*step)();
+        }
     } catch (const DosError&) {
         account();
         throw;
@@ -79,23 +123,31 @@ void RecordImport::forEachAppender(void (RecordAppender::*step)()) {
 }
 
 void RecordImport::flush() {
-    forEachAppender(&RecordAppender::flush);
+    forEachSet(&RecordAppender::flush);
 }
 
 void RecordImport::commit() {
-    forEachAppender(&RecordAppender::commit);
+    forEachSet(&RecordAppender::commit);
 }
 
 void RecordImport::abandon() noexcept {
     bool open = false;
     for (const auto& out : appenders_) open = open || out.has_value();
     if (!open) return;  // abandoned before, or nothing taken
-    for (auto& out : appenders_) {
-        if (!out) continue;
+    if (journal_) {
         try {
-            out->commit();
-        } catch (const DosError&) {
-            // The set is cut back to its last whole record; the first error is reported.
+            flushBlock();
+        } catch (...) {
+            // What the files hold whole is kept; the first error is reported.
+        }
+    } else {
+        for (auto& out : appenders_) {
+            if (!out) continue;
+            try {
+                out->commit();
+            } catch (const DosError&) {
+                // The set is cut back to its last whole record; the first error is reported.
+            }
         }
     }
     try {

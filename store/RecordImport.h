@@ -3,14 +3,20 @@
 // the records in large buffered writes through a RecordAppender and are made durable at the end;
 // before anyone is asked anything (a duplicate, a format error) and before an error is shown,
 // every record taken so far is written, whole and in step. The key index of the directory finds
-// stored Aktenzeichen, the records of this import included. Into the data directory every block
-// goes under its journal.
+// stored Aktenzeichen, the records of this import included.
+//
+// Into the data directory the records go in blocks, taken in the order they came whatever their
+// Rubrik, a block ending when one Rubrik has RecordAppender::BlockRecords of them; each block goes
+// under one journal and is durable before the next is begun. Whatever stops the import, the
+// files hold whole records, and the records they hold are the first ones of the import. A write
+// that fails keeps what the files can hold whole (RecordAppender::writeJournaled).
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Dos.h"
 #include "store/AktenzeichenIndex.h"
@@ -33,8 +39,12 @@ class RecordImport {
     std::function<void(int r, int64_t records)> onRecordsWritten;
 
     // The first stored record (Rubrik order, then record order) with the same compare key as
-    // `aktenzeichen` (its first 60 characters); none for an empty key.
+    // `aktenzeichen` (its first 60 characters); none for an empty key. Before it answers with a
+    // record, every record taken so far is written (the answer is shown to the user).
     std::optional<AktenzeichenIndex::Hit> duplicate(std::string_view aktenzeichen);
+    // The same answer without writing anything: a record this import took and has not yet
+    // written is confirmed against the collected records.
+    std::optional<AktenzeichenIndex::Hit> lookUp(std::string_view aktenzeichen);
     // Aktenzeichen, Gericht and Stichwort of a stored record, bytes 0 as blanks.
     Datensatz storedHeader(const AktenzeichenIndex::Hit& hit) const;
 
@@ -45,21 +55,25 @@ class RecordImport {
         write(r, d.aktenzeichen, d.gericht, d.stichwort, d.textRecord());
     }
 
+    // The records of this import that the files hold (after an error: the ones kept).
+    int64_t recordsWritten() const;
+
     // Writes every record taken so far (before the user is asked anything).
     void flush();
     // Writes and makes durable every record taken.
     void commit();
     // After an error: keeps as much as can be kept, whole and in step.
     void abandon() noexcept;
-    // The records of this import that the files hold (after an error: the ones kept).
-    int64_t kept() const { return kept_; }
 
   private:
     RecordAppender& appender(int r);
-    // Runs the step on every appender, then tells the index and onRecordsWritten what the files
-    // hold (after a failure too).
-    void forEachAppender(void (RecordAppender::*step)());
     void account();
+    // The data directory: every set's collected records as one block under one journal.
+    void flushBlock();
+    // The step on every set (outside the data directory) or the block (in it), then account().
+    void forEachSet(void (RecordAppender::*step)());
+    // The Aktenzeichen field of record recNo of Rubrik r as it is now (collected or in the file).
+    std::string aktenzeichenOf(int r, int64_t recNo);
 
     const RubrikTable& table_;
     std::string dir_;
@@ -68,5 +82,9 @@ class RecordImport {
     Dos* journal_;
     std::optional<RecordAppender> appenders_[RubrikTable::Rubriken + 1];
     int64_t counted_[RubrikTable::Rubriken + 1] = {};
-    int64_t kept_ = 0;
+    // The Rubrik of each record of the block being collected, in the order they came.
+    std::vector<int8_t> blockOrder_;
+    // The A files of the Rubriken this import has not written to, opened when a candidate of
+    // lookUp() is to be confirmed there.
+    RecordFile readers_[RubrikTable::Rubriken + 1];
 };

@@ -11,8 +11,11 @@ judex_fuzz_target(journal FuzzJournal.cpp store/Journal.cpp platform/Dos.cpp pla
   platform/Faults.cpp platform/Cp437.cpp)
 judex_fuzz_target(memo MemoFileFuzz.cpp search/MemoFile.cpp platform/Dos.cpp platform/FileCase.cpp
   platform/Faults.cpp platform/Cp437.cpp platform/TextFormat.cpp)
-judex_fuzz_target(exchange FuzzAsciiExchange.cpp exchange/AsciiExchange.cpp platform/Dos.cpp
-  platform/FileCase.cpp platform/Faults.cpp platform/Cp437.cpp platform/TextFormat.cpp
-  platform/Utf8Text.cpp)
+judex_fuzz_target(exchange FuzzAsciiExchange.cpp exchange/AsciiExchange.cpp store/ImportedRecord.cpp
+  platform/Dos.cpp platform/FileCase.cpp platform/Faults.cpp platform/Cp437.cpp
+  platform/TextFormat.cpp platform/Utf8Text.cpp)
 judex_fuzz_target(help FuzzHelpText.cpp help/HelpText.cpp platform/Dos.cpp platform/FileCase.cpp
   platform/Faults.cpp platform/Cp437.cpp)
+judex_fuzz_target(csv FuzzCsvImport.cpp tools/judex-import/CsvReader.cpp
+  tools/judex-import/InputRecords.cpp store/RubrikTable.cpp store/WordCarry.cpp
+  store/ImportedRecord.cpp platform/Utf8Text.cpp platform/Cp437.cpp)

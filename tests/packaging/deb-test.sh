@@ -16,7 +16,8 @@ deb="$work/judex_${version}_amd64.deb"
 [ -f "$deb" ] || { ls "$work"; fail "no $(basename "$deb")"; }
 
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/files"
-for f in /usr/bin/judex /usr/bin/judex-play /usr/bin/judex-export /usr/bin/judex-desktop \
+for f in /usr/bin/judex /usr/bin/judex-play /usr/bin/judex-export /usr/bin/judex-import \
+  /usr/bin/judex-desktop \
   /usr/share/applications/judex.desktop /usr/share/icons/hicolor/scalable/apps/judex.svg \
   /usr/share/judex/judex.pcx /usr/share/judex/judex.doc; do
   grep -qx "$f" "$work/files" || fail "$f is not in the package"

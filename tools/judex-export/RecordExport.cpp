@@ -157,6 +157,23 @@ void appendJsonLine(std::string& out, const ExportRecord& r) {
     out += "}\n";
 }
 
+void appendCslItem(std::string& out, const ExportRecord& r, bool first) {
+    out += first ? "\n" : ",\n";
+    out += "{\"id\":\"judex-" + std::to_string(r.rubrikNo) + "-" + std::to_string(r.nr) +
+           "\",\"type\":\"legal_case\"";
+    const std::pair<const char*, const std::string*> fields[] = {{",\"authority\":", &r.gericht},
+                                                                 {",\"number\":", &r.aktenzeichen},
+                                                                 {",\"title\":", &r.stichwort},
+                                                                 {",\"abstract\":", &r.text},
+                                                                 {",\"note\":", &r.rubrik}};
+    for (const auto& [name, value] : fields) {
+        if (value->empty()) continue;
+        out += name;
+        appendJsonString(out, *value);
+    }
+    out += '}';
+}
+
 bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
                     std::vector<UnreadableFile>* unreadable) {
     Dos dos;
@@ -169,6 +186,8 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
         return ok;
     };
     if (format == ExportFormat::Csv) buffer += csvHeader();
+    if (format == ExportFormat::Csl) buffer += '[';
+    bool firstItem = true;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         std::string opening;
         try {
@@ -180,6 +199,7 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
                 count = std::max(count, files.startedRecords(p));
             ExportRecord rec;
             rec.rubrik = cp437::toUtf8(table.caption(r));
+            rec.rubrikNo = r;
             RecordBlockReader in(files, 1, count);
             while (in.next()) {
                 rec.nr = in.recNo();
@@ -189,6 +209,8 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
                 rec.text = exportText(std::string(in.field(record_part::T)));
                 if (format == ExportFormat::Csv)
                     appendCsvRow(buffer, rec);
+                else if (format == ExportFormat::Csl)
+                    appendCslItem(buffer, rec, std::exchange(firstItem, false));
                 else
                     appendJsonLine(buffer, rec);
                 if (buffer.size() >= kFlushBytes && !flush()) return false;
@@ -199,5 +221,6 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
             unreadable->push_back({opening, e.number(), e.what()});
         }
     }
+    if (format == ExportFormat::Csl) buffer += "\n]\n";
     return flush() && std::fflush(out) == 0;
 }

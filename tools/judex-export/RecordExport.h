@@ -1,6 +1,7 @@
 #pragma once
 // The whole database of a data directory as UTF-8 text for other programs: CSV (RFC 4180, a
-// header row, CR LF between rows) or JSON lines (one object a record). Rubrik after Rubrik,
+// header row, CR LF between rows), JSON lines (one object a record) or a CSL-JSON array for
+// citations (one item a line). Rubrik after Rubrik,
 // record after record, streamed: one record is in memory at a time. Nothing in the data
 // directory is written.
 
@@ -8,12 +9,13 @@
 #include <string>
 #include <vector>
 
-enum class ExportFormat { Csv, JsonLines };
+enum class ExportFormat { Csv, JsonLines, Csl };
 
 // One record as it leaves: the Rubrik's name and the record's fields in UTF-8, the fields
 // without trailing blanks, the text lines joined by "\n" without the empty lines at its end.
 struct ExportRecord {
     std::string rubrik;
+    int rubrikNo = 0;  // the Rubrik's number, 1-10
     long long nr = 0;
     std::string aktenzeichen, gericht, stichwort, text;
 };
@@ -28,6 +30,12 @@ std::string csvHeader();
 // A CSV row (every text field quoted, CR LF at its end) or a JSON line, appended to `out`.
 void appendCsvRow(std::string& out, const ExportRecord& r);
 void appendJsonLine(std::string& out, const ExportRecord& r);
+// An item of a CSL-JSON array (the bibliography format of reference managers and pandoc), a
+// "legal_case" with the id "judex-R-N" (Rubrik, record number), the Gericht as its authority,
+// the Aktenzeichen as its number, the Stichwort as its title, the text as its abstract and the
+// Rubrik's name as its note; empty fields are left out. The first item opens the array (after
+// "["), every other one follows a comma.
+void appendCslItem(std::string& out, const ExportRecord& r, bool first);
 
 // A record file that could not be read: its path (empty when only `what` names it), the DOS
 // error number and the error's own text.

@@ -13,13 +13,15 @@
 namespace {
 
 const char kUsage[] =
-    "Aufruf: judex-export [--json] [DATENVERZEICHNIS]\n"
+    "Aufruf: judex-export [--json | --csl] [DATENVERZEICHNIS]\n"
     "\n"
     "Schreibt alle Datensätze des Datenverzeichnisses (ohne Angabe: das aktuelle\n"
     "Verzeichnis) in UTF-8 auf die Standardausgabe:\n"
     "  ohne --json  als CSV (RFC 4180) mit der Kopfzeile\n"
     "               Rubrik,Nr,Aktenzeichen,Gericht,Stichwort,Text\n"
     "  --json       als JSON-Zeilen, ein Objekt je Datensatz mit denselben Namen\n"
+    "  --csl        als CSL-JSON zum Zitieren (Literaturverwaltung, pandoc --citeproc):\n"
+    "               je Datensatz ein Urteil mit der id judex-RUBRIK-NR\n"
     "Beispiel: judex-export ~/JUDEX > urteile.csv\n"
     "Die Daten werden nur gelesen, nie verändert.\n";
 
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
         }
         if (a == "--json") {
             format = ExportFormat::JsonLines;
+        } else if (a == "--csl") {
+            format = ExportFormat::Csl;
         } else if (a == "--csv") {
             format = ExportFormat::Csv;
         } else if (!haveDir && !a.empty() && a[0] != '-') {

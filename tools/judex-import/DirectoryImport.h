@@ -1,0 +1,44 @@
+#pragma once
+// judex-import's run: records from a CSV or JSON-lines input added to the Rubriken of a data
+// directory, the way the program's ASCII import adds them, under the directory's lock, its
+// journal and its key index.
+//
+// The whole input is checked first; a fault anywhere (with the line its record starts on) and
+// nothing is written. With AZ-Kontrolle on (the title file's setting; on without one), a record
+// whose Aktenzeichen is stored already, or came earlier in the input, is left out and counted.
+// The records go in input order in blocks (up to 2048 of a Rubrik), each under the journal and
+// durable before the next (there is no sync of each record, and none besides the blocks' at the
+// end): a run that is stopped leaves the first records of the input, whole.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "tools/judex-import/InputRecords.h"
+
+namespace import_status {
+constexpr int Done = 0;
+constexpr int Failed = 1;          // a fault of the input (nothing written), a read or write error
+constexpr int BadCall = 2;         // unknown arguments (main)
+constexpr int DirectoryInUse = 3;  // JUDEX or another judex-import holds the directory
+}  // namespace import_status
+
+struct ImportRequest {
+    std::string_view input;  // the bytes of the input
+    InputFormat format = InputFormat::Csv;
+    std::string inputName;  // for the messages ("-" is standard input)
+    std::string dir;        // the data directory as the file system names it
+    bool progress = false;  // a progress line on `messages` (a terminal)
+    // The checked records are kept (in a compact form) for writing while they take no more
+    // than this; a larger input is read and converted a second time.
+    size_t keptBytes = size_t{256} << 20;
+};
+
+struct ImportCounts {
+    int64_t imported = 0, skipped = 0;
+};
+
+// Runs the import; every message (German, UTF-8) goes to `messages`. Returns an import_status.
+int importRecords(const ImportRequest& request, std::FILE* messages,
+                  ImportCounts* counts = nullptr);

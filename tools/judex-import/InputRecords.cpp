@@ -1,0 +1,331 @@
+#include "tools/judex-import/InputRecords.h"
+
+#include <array>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <span>
+
+#include "platform/Cp437.h"
+#include "platform/Utf8Text.h"
+#include "store/ImportedRecord.h"
+#include "store/WordCarry.h"
+
+namespace {
+
+// The names of the columns (and keys), in the order judex-export writes them.
+enum Column { Rubrik, Nr, Aktenzeichen, Gericht, Stichwort, Text, Columns };
+constexpr const char* kNames[Columns] = {"Rubrik",  "Nr",        "Aktenzeichen",
+                                         "Gericht", "Stichwort", "Text"};
+constexpr const char* kHeader = "Rubrik,Nr,Aktenzeichen,Gericht,Stichwort,Text";
+
+std::string inQuotes(std::string_view s) {
+    return "\u201e" + std::string(s) + "\u201c";
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (cp437::upperCase(static_cast<unsigned char>(a[i])) !=
+            cp437::upperCase(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool allEmpty(const std::vector<std::string>& fields) {
+    for (const std::string& f : fields)
+        if (!f.empty()) return false;
+    return true;
+}
+
+// A byte an exchange file cannot carry (0, 10, 13, 26) as a blank.
+char carried(char c) {
+    return c == '\0' || c == '\n' || c == '\r' || c == 26 ? ' ' : c;
+}
+
+// Whether the eight bytes are all plain ASCII, 0x20 to 0x7F.
+bool plainWord(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    constexpr uint64_t kHigh = 0x8080808080808080ull, kBlanks = 0x2020202020202020ull;
+    return ((w & kHigh) | ((w - kBlanks) & ~w & kHigh)) == 0;
+}
+
+// The CP437 form the one table of substitutes gives each two-byte UTF-8 character
+// (U+0080-U+07FF, the umlauts among them), worked out once.
+const std::array<std::string, 0x800>& twoByteForms() {
+    static const auto* forms = [] {
+        auto* f = new std::array<std::string, 0x800>();
+        for (unsigned cp = 0x80; cp < 0x800; ++cp) {
+            const char bytes[2] = {static_cast<char>(0xC0 | (cp >> 6)),
+                                   static_cast<char>(0x80 | (cp & 0x3F))};
+            (*f)[cp] = utf8::toCp437(std::string_view(bytes, 2)).text;
+            for (char& c : (*f)[cp]) c = carried(c);
+        }
+        return f;
+    }();
+    return *forms;
+}
+
+// `utf8Text` in CP437 through the one table of substitutes, the bytes an exchange file cannot
+// carry as blanks, trailing blanks left off; false when it is not valid UTF-8.
+bool cp437Line(std::string_view utf8Text, std::string& out) {
+    out.clear();
+    const auto& forms = twoByteForms();
+    const char* p = utf8Text.data();
+    const char* end = p + utf8Text.size();
+    while (p < end) {
+        // A run of plain ASCII (no control byte) is taken as it stands, eight bytes at a time.
+        const char* plain = p;
+        while (end - p >= 8 && plainWord(p)) p += 8;
+        while (p < end && static_cast<unsigned char>(*p) >= 0x20 &&
+               static_cast<unsigned char>(*p) < 0x80)
+            ++p;
+        out.append(plain, static_cast<size_t>(p - plain));
+        if (p == end) break;
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            out += carried(*p++);
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            out += forms[((c & 0x1F) << 6) | (p[1] & 0x3F)];
+            p += 2;
+            continue;
+        }
+        // Longer characters (dashes, typographic quotes, the euro sign ...) go to the table as
+        // the run they stand in.
+        const char* run = p;
+        while (p < end && static_cast<unsigned char>(*p) >= 0x80) ++p;
+        std::string_view bytes(run, static_cast<size_t>(p - run));
+        if (!utf8::isValid(bytes)) return false;
+        for (char b : utf8::toCp437(bytes).text) out += carried(b);
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return true;
+}
+
+}  // namespace
+
+RecordSource::RecordSource(std::string_view input, InputFormat format)
+    : format_(format), text_(input) {
+    if (text_.substr(0, utf8::ByteOrderMark.size()) == utf8::ByteOrderMark)
+        text_.remove_prefix(utf8::ByteOrderMark.size());
+    if (format_ != InputFormat::Csv) return;
+    csv_.emplace(text_, csvSeparator(text_));
+    std::vector<std::string> header;
+    if (!csv_->next(header) || allEmpty(header))
+        throw InputError(1, std::string("die Kopfzeile fehlt (erwartet: ") + kHeader + ")");
+    headerFields_ = header.size();
+    columns_.assign(Columns, -1);
+    for (size_t i = 0; i < header.size(); ++i) {
+        for (int c = 0; c < Columns; ++c) {
+            if (!sameName(trimmed(header[i]), kNames[c])) continue;
+            if (columns_[c] >= 0)
+                throw InputError(csv_->rowLine(), "die Spalte " + inQuotes(kNames[c]) +
+                                                      " steht zweimal in der Kopfzeile");
+            columns_[c] = static_cast<int>(i);
+        }
+    }
+    for (int c = 0; c < Columns; ++c)
+        if (c != Nr && columns_[c] < 0)
+            throw InputError(csv_->rowLine(), "in der Kopfzeile fehlt die Spalte " +
+                                                  inQuotes(kNames[c]) + " (erwartet: " + kHeader +
+                                                  ")");
+}
+
+bool RecordSource::next(InputRecord& out) {
+    // The strings keep their room from one record to the next.
+    out.line = 0;
+    out.rubrikNumber = 0;
+    for (std::string* f :
+         {&out.rubrik, &out.aktenzeichen, &out.gericht, &out.stichwort, &out.text, &out.fault})
+        f->clear();
+    return format_ == InputFormat::Csv ? nextCsv(out) : nextJson(out);
+}
+
+bool RecordSource::nextCsv(InputRecord& out) {
+    do {
+        if (!csv_->next(fields_)) return false;
+    } while (allEmpty(fields_));
+    out.line = csv_->rowLine();
+    std::string* targets[Columns] = {&out.rubrik,  nullptr,        &out.aktenzeichen,
+                                     &out.gericht, &out.stichwort, &out.text};
+    for (int c = 0; c < Columns; ++c) {
+        if (!targets[c]) continue;
+        size_t at = static_cast<size_t>(columns_[c]);
+        if (at >= fields_.size()) {
+            if (out.fault.empty()) out.fault = "die Spalte " + inQuotes(kNames[c]) + " fehlt";
+            continue;
+        }
+        targets[c]->swap(fields_[at]);
+    }
+    if (out.fault.empty() && fields_.size() > headerFields_) {
+        bool extra = false;
+        for (size_t i = headerFields_; i < fields_.size(); ++i)
+            extra = extra || !fields_[i].empty();
+        if (extra)
+            out.fault = "die Zeile hat " + std::to_string(fields_.size()) +
+                        " Felder, die Kopfzeile " + std::to_string(headerFields_);
+    }
+    return true;
+}
+
+bool RecordSource::nextJson(InputRecord& out) {
+    std::string_view line;
+    for (;;) {
+        if (pos_ >= text_.size()) return false;
+        size_t end = text_.find('\n', pos_);
+        if (end == std::string_view::npos) end = text_.size();
+        line = text_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        ++line_;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!trimmed(line).empty()) break;
+    }
+    out.line = line_;
+    nlohmann::json object = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+    if (object.is_discarded() || !object.is_object()) {
+        out.fault = "die Zeile ist kein JSON-Objekt";
+        return true;
+    }
+    std::string* targets[Columns] = {&out.rubrik,  nullptr,        &out.aktenzeichen,
+                                     &out.gericht, &out.stichwort, &out.text};
+    for (int c = 0; c < Columns; ++c) {
+        if (!targets[c]) continue;
+        auto it = object.find(kNames[c]);
+        if (it == object.end()) {
+            if (out.fault.empty()) out.fault = inQuotes(kNames[c]) + " fehlt";
+            continue;
+        }
+        if (it->is_string()) {
+            *targets[c] = it->get<std::string>();
+        } else if (c == Rubrik && it->is_number_integer()) {
+            int64_t n = it->get<int64_t>();
+            out.rubrik = std::to_string(n);
+            out.rubrikNumber = n >= 1 && n <= RubrikTable::Rubriken ? static_cast<int>(n) : -1;
+        } else if (out.fault.empty()) {
+            out.fault = inQuotes(kNames[c]) + " ist kein Text";
+        }
+    }
+    return true;
+}
+
+int rubrikNamed(std::string_view value, const RubrikTable& table) {
+    value = trimmed(value);
+    for (int r = 1; r <= RubrikTable::Rubriken; ++r)
+        if (trimmed(table.caption(r)) == value) return r;
+    int found = 0, matches = 0;
+    for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
+        if (sameName(trimmed(table.caption(r)), value)) {
+            found = r;
+            ++matches;
+        }
+    }
+    if (matches == 1) return found;
+    if (value.empty() || value.size() > 2) return 0;
+    int n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n >= 1 && n <= RubrikTable::Rubriken ? n : 0;
+}
+
+RecordPreparer::RecordPreparer(const RubrikTable& table) : table_(table) {}
+
+bool RecordPreparer::addTextLine(std::string_view utf8Line) {
+    if (!cp437Line(utf8Line, converted_)) return false;
+    if (converted_.size() <= Datensatz::LineWidth) {
+        if (used_ == lines_.size()) lines_.emplace_back();
+        lines_[used_++].swap(converted_);
+        return true;
+    }
+    carried_ = true;
+    for (std::string& row : word_carry::carryLine(converted_, Datensatz::LineWidth)) {
+        if (used_ == lines_.size()) lines_.emplace_back();
+        lines_[used_++].swap(row);
+    }
+    return true;
+}
+
+std::string RecordPreparer::prepare(const InputRecord& in, PreparedRecord* out) {
+    if (!in.fault.empty()) return in.fault;
+    auto notUtf8 = [](int column) { return inQuotes(kNames[column]) + " ist kein gültiges UTF-8"; };
+
+    if (!cp437Line(in.rubrik, converted_)) return notUtf8(Rubrik);
+    int rubrik = in.rubrikNumber != 0 ? in.rubrikNumber : rubrikNamed(converted_, table_);
+    if (rubrik <= 0)
+        return "unbekannte Rubrik " + inQuotes(in.rubrik) +
+               " (erwartet: eine Nummer 1 bis 10 oder ein Titel des Datenverzeichnisses)";
+
+    const std::pair<int, const std::string*> fields[] = {
+        {Aktenzeichen, &in.aktenzeichen}, {Gericht, &in.gericht}, {Stichwort, &in.stichwort}};
+    for (int k = 0; k < 3; ++k) {
+        const auto& [column, value] = fields[k];
+        if (!cp437Line(*value, header_[k])) return notUtf8(column);
+        if (header_[k].size() > Datensatz::FieldWidth)
+            return inQuotes(kNames[column]) + " hat " + std::to_string(header_[k].size()) +
+                   " Zeichen (höchstens " + std::to_string(Datensatz::FieldWidth) + ")";
+    }
+
+    // The text lines, split at the text's line breaks (CR LF, LF, CR).
+    used_ = 0;
+    carried_ = false;
+    std::string_view text = in.text;
+    for (size_t start = 0;;) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        size_t cr = text.substr(0, end).find('\r', start);
+        if (cr != std::string_view::npos) end = cr;
+        if (!addTextLine(text.substr(start, end - start))) return notUtf8(Text);
+        if (end == text.size()) break;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    while (used_ > 0 && lines_[used_ - 1].find_first_not_of(' ') == std::string::npos) --used_;
+    if (used_ > Datensatz::Lines)
+        return "der Text hat " + std::to_string(used_) + " Zeilen (höchstens " +
+               std::to_string(Datensatz::Lines) +
+               (carried_ ? "; Zeilen über 78 Zeichen sind dabei umbrochen)" : ")");
+    rubrik_ = rubrik;
+    if (out) {
+        out->rubrik = rubrik;
+        makeImportedRecord(out->parts, header_[0], header_[1], header_[2],
+                           std::span<const std::string>(lines_.data(), used_));
+    }
+    return {};
+}
+
+void RecordPreparer::keepLast(std::string& kept) const {
+    // Every piece is at most 78 bytes: a byte gives its length.
+    auto piece = [&](const std::string& bytes) {
+        kept += static_cast<char>(bytes.size());
+        kept += bytes;
+    };
+    kept += static_cast<char>(rubrik_);
+    for (const std::string& h : header_) piece(h);
+    kept += static_cast<char>(used_);
+    for (size_t k = 0; k < used_; ++k) piece(lines_[k]);
+}
+
+bool RecordPreparer::takeKept(std::string_view kept, size_t& at, PreparedRecord& out) {
+    if (at >= kept.size()) return false;
+    auto byte = [&] { return static_cast<unsigned char>(kept[at++]); };
+    auto piece = [&](std::string& into) {
+        size_t n = byte();
+        into.assign(kept.substr(at, n));
+        at += n;
+    };
+    out.rubrik = byte();
+    for (std::string& h : header_) piece(h);
+    used_ = byte();
+    if (lines_.size() < used_) lines_.resize(used_);
+    for (size_t k = 0; k < used_; ++k) piece(lines_[k]);
+    makeImportedRecord(out.parts, header_[0], header_[1], header_[2],
+                       std::span<const std::string>(lines_.data(), used_));
+    return true;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The records of an input for judex-import, CSV or JSON lines with the names of judex-export
+// (Rubrik, Nr, Aktenzeichen, Gericht, Stichwort, Text; "Nr" is not used), and each record turned
+// into what the record files get: its Rubrik and the bytes of a Datensatz, built as the program's
+// ASCII import builds them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/Datensatz.h"
+#include "store/ImportedRecord.h"
+#include "store/RubrikTable.h"
+#include "tools/judex-import/CsvReader.h"
+#include "tools/judex-import/InputError.h"
+
+enum class InputFormat { Csv, JsonLines };
+
+// A record as the input states it: the fields in UTF-8, the line the record starts on.
+struct InputRecord {
+    int64_t line = 0;
+    std::string rubrik;    // a number or a Rubrik's title
+    int rubrikNumber = 0;  // a JSON number given for the Rubrik (0: given as text)
+    std::string aktenzeichen, gericht, stichwort, text;
+    std::string fault;  // what is wrong with it as stated (a missing column ...); empty: nothing
+};
+
+// The records of an input, one after the other, read straight from its bytes (a UTF-8
+// byte-order mark at the start is passed over).
+class RecordSource {
+  public:
+    // For CSV the header row is read here: throws InputError when it lacks a column.
+    RecordSource(std::string_view input, InputFormat format);
+
+    // The next record; false at the end. Empty rows and lines are passed over. A record stated
+    // wrongly comes with its fault set; where the input cannot be read on (a quote never
+    // closed) InputError is thrown.
+    bool next(InputRecord& out);
+
+  private:
+    bool nextCsv(InputRecord& out);
+    bool nextJson(InputRecord& out);
+
+    InputFormat format_;
+    std::string_view text_;
+    // CSV: the reader, the column of each name (-1: none) and the header's number of fields.
+    std::optional<CsvReader> csv_;
+    std::vector<std::string> fields_;
+    std::vector<int> columns_;
+    size_t headerFields_ = 0;
+    // JSON lines: where the next line starts and its number.
+    size_t pos_ = 0;
+    int64_t line_ = 0;
+};
+
+// What the record files get for a record: its Rubrik and its four parts.
+struct PreparedRecord {
+    int rubrik = 0;
+    RecordParts parts;
+};
+
+// The Rubrik a value names: a title of `table` (as it stands, else in any letter case when only
+// one title matches), else a number 1 to 10; 0 when it names none. `value` is CP437.
+int rubrikNamed(std::string_view value, const RubrikTable& table);
+
+// Turns records into what the record files get: each in code page 437 (through the one table of
+// substitutes), each field without its trailing blanks, a text line longer than 78 characters
+// broken as the editor's word carry breaks it, the bytes 0, 10, 13 and 26 (which an exchange
+// file cannot carry) as blanks; then built as the ASCII import builds a record.
+class RecordPreparer {
+  public:
+    explicit RecordPreparer(const RubrikTable& table);
+    // Fills `out` (when given) and returns nothing, or returns what is wrong (German): the
+    // record's own fault, an unknown Rubrik, a field over 60 characters, more than 15 text
+    // lines, text that is no UTF-8.
+    std::string prepare(const InputRecord& in, PreparedRecord* out);
+
+    // The record last prepared (without a fault) appended to `kept` in a compact form, about as
+    // long as its text; and such a form at `at` turned back into the record, `at` moved on to
+    // the next one (false at the end).
+    void keepLast(std::string& kept) const;
+    bool takeKept(std::string_view kept, size_t& at, PreparedRecord& out);
+
+  private:
+    bool addTextLine(std::string_view utf8Line);
+
+    const RubrikTable& table_;
+    int rubrik_ = 0;
+    // Kept from one record to the next, for their room.
+    std::string converted_, header_[3];
+    std::vector<std::string> lines_;
+    size_t used_ = 0;
+    bool carried_ = false;
+};
