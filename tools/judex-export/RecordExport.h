@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 enum class ExportFormat { Csv, JsonLines };
 
@@ -18,10 +19,13 @@ struct ExportRecord {
 };
 
 // A field of a record (CP437, fixed width, byte 0 a blank) as UTF-8 without trailing blanks.
-std::string exportField(const std::string& cp437Field);
+std::string exportField(std::string_view cp437Field);
 // The bytes of a text record (store/Datensatz.h) as its lines, each without trailing blanks, joined
 // by "\n", the empty lines at the end left off.
-std::string exportText(const std::string& cp437Text);
+std::string exportText(std::string_view cp437Text);
+// The same into `out`, whose old content they replace (a loop keeps its buffers).
+void exportFieldInto(std::string& out, std::string_view cp437Field);
+void exportTextInto(std::string& out, std::string_view cp437Text);
 
 std::string csvHeader();
 // A CSV row (every text field quoted, CR LF at its end) or a JSON line, appended to `out`.
