@@ -31,6 +31,10 @@ class BackgroundTask {
     // Throws the failure of the work once it has ended, and forgets it; nothing while it runs
     // or when it did not fail.
     void raiseFailure();
+    // Whether raiseFailure() would throw now.
+    bool failed() const {
+        return !held_ && ended_.load(std::memory_order_acquire) && failure_ != nullptr;
+    }
 
   private:
     void run(const std::function<void()>& work);

@@ -374,21 +374,6 @@ FileView RecordFile::view() const {
     int64_t size = sizeBytes();
     if (size <= 0) return v;
     const char* p = mapWhole(fd_, static_cast<size_t>(size), v.mapped_);
-    if (!p) fail(errno, path_);
-    ::madvise(const_cast<char*>(p), static_cast<size_t>(size), MADV_WILLNEED);
-    v.data_ = p;
-    v.size_ = static_cast<size_t>(size);
-    return v;
-}
-
-FileView RecordFile::viewForScan() const {
-    if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
-    inject(FaultOp::Read, path_);
-    FileView v;
-    v.path_ = path_;
-    int64_t size = sizeBytes();
-    if (size <= 0) return v;
-    const char* p = mapWhole(fd_, static_cast<size_t>(size), v.mapped_);
     if (!p) return v;  // refused (no room for it, a file system that cannot map): read in blocks
     ::madvise(const_cast<char*>(p), static_cast<size_t>(size), MADV_SEQUENTIAL);
     ::madvise(const_cast<char*>(p), static_cast<size_t>(size), MADV_HUGEPAGE);

@@ -101,13 +101,10 @@ class RecordFile {
     // short-write fault leaves half of them).
     void writeAt(int64_t offset, const char* data, size_t length);
     FileStamp stamp() const;
-    // The whole file as it is now, for reading; one read of the fault seam. A mapping the system
-    // refuses is the error it gives.
+    // The whole file as it is now, mapped for reading (read ahead by the system, huge pages where
+    // it gives them); one read of the fault seam. A mapping the system refuses gives a view that
+    // is not mapped(): the caller reads in blocks instead.
     FileView view() const;
-    // The whole file as it is now, for one pass in file order (read ahead by the system, huge
-    // pages where it gives them); one read of the fault seam. A mapping the system refuses gives
-    // a view that is not mapped(): the caller reads in blocks instead.
-    FileView viewForScan() const;
     // Puts the file to `bytes` long: cuts it (undoing a failed append), or extends it with
     // bytes 0.
     void truncate(int64_t bytes);

@@ -56,7 +56,7 @@ std::string RubrikReader::record(int part, int64_t recNo) const {
 }
 
 void RubrikReader::map(int part) {
-    if (files_[part].isOpen()) views_[part] = files_[part].viewForScan();
+    if (files_[part].isOpen()) views_[part] = files_[part].view();
 }
 
 const char* RubrikReader::records(int part, int64_t first, int64_t count,
