@@ -82,7 +82,7 @@ void writeHits(std::string& out, const HitTable& hits, size_t first, size_t end)
 // Hits per piece of the file that one thread puts into text. A few pieces are made at once while
 // the ones made before are written, so a long list costs a few megabytes of text at a time, not
 // the whole file, and the disk is written while the next pieces are made.
-constexpr size_t PieceHits = 32768;
+constexpr size_t PieceHits = 16384;
 constexpr size_t BytesPerHit = 112;  // a name, a Stichwort and three numbers, roughly
 
 // Whether one of the eight bytes is a double quote, a CR or a LF: a zero byte of the word xor
@@ -273,7 +273,7 @@ void saveMemo(Dos& dos, const std::string& path, const HitTable& hits) {
     std::string header;
     writeHeader(header, hits);
     out.append(header);
-    const size_t threads = static_cast<size_t>(std::clamp(usableCores(), 1, 8));
+    const size_t threads = static_cast<size_t>(std::clamp(usableCores(), 1, 4));
     const size_t pieces = (hits.size() + PieceHits - 1) / PieceHits;
     // Round r makes pieces r * threads ... on threads of their own while this one writes the
     // pieces of round r - 1.

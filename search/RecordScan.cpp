@@ -31,7 +31,7 @@ constexpr int64_t MaxChunkRecords = 16 * ScanBlockRecords;
 constexpr size_t PrefetchRecords = 8;
 constexpr size_t CacheLine = 64;
 // The records of the S file looked at in one read when Stichwörter are fetched.
-constexpr int64_t StichwortWindow = 65536;
+constexpr int64_t StichwortWindow = 16384;
 
 // A hit in 8 bytes: the record number above the Rubrik number (1-10 in the low four bits).
 constexpr int RubrikBits = 4;

@@ -51,17 +51,29 @@ int frequency(unsigned char upper) {
     }
 }
 
-// Checks a start that the vectors found: inside one line, and the whole term there.
-inline bool termAt(const std::string& term, const unsigned char* span, size_t start,
-                   size_t lineLength) {
+// What the candidates of one window of the span come to.
+enum class Candidates { None, Found, PastTheEnd };
+
+// Checks the starts that the vectors found in the window at `base` (a bit each): inside one
+// line, and the whole term there. Kept out of the loops, so that they hold their values in
+// registers.
+__attribute__((noinline)) Candidates checkCandidates(const std::string& term,
+                                                     const unsigned char* span, size_t base,
+                                                     uint64_t bits, size_t last,
+                                                     size_t lineLength) {
     const size_t len = term.size();
-    if (start % lineLength + len > lineLength) return false;
     const auto& up = fold().upper;
     const auto* t = reinterpret_cast<const unsigned char*>(term.data());
-    const unsigned char* p = span + start;
-    size_t k = 0;
-    while (k < len && up[p[k]] == t[k]) ++k;
-    return k == len;
+    for (; bits != 0; bits &= bits - 1) {
+        size_t start = base + static_cast<size_t>(__builtin_ctzll(bits));
+        if (start > last) return Candidates::PastTheEnd;
+        if (start % lineLength + len > lineLength) continue;
+        const unsigned char* p = span + start;
+        size_t k = 0;
+        while (k < len && up[p[k]] == t[k]) ++k;
+        if (k == len) return Candidates::Found;
+    }
+    return Candidates::None;
 }
 
 // The same search three times, 16, 32 and 64 bytes at a time: a bit for every start whose pair
@@ -72,24 +84,23 @@ using Pair = TermMatcher::Pair;
 bool inLinesSse2(const std::string& term, const Pair& pair, const unsigned char* span,
                  size_t length, size_t lineLength) {
     const size_t last = length - term.size();
+    const unsigned char* const at = span + pair.at;
+    const bool two = pair.two;
     const __m128i f0 = _mm_set1_epi8(static_cast<char>(pair.first[0]));
     const __m128i f1 = _mm_set1_epi8(static_cast<char>(pair.first[1]));
     const __m128i s0 = _mm_set1_epi8(static_cast<char>(pair.second[0]));
     const __m128i s1 = _mm_set1_epi8(static_cast<char>(pair.second[1]));
     for (size_t base = 0; base <= last; base += 16) {
-        const unsigned char* p = span + base + pair.at;
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + base));
         __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1));
-        if (pair.two) {
-            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        if (two) {
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + base + 1));
             hit = _mm_and_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(b, s0), _mm_cmpeq_epi8(b, s1)));
         }
-        for (unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hit)); bits != 0;
-             bits &= bits - 1) {
-            size_t start = base + static_cast<size_t>(__builtin_ctz(bits));
-            if (start > last) return false;
-            if (termAt(term, span, start, lineLength)) return true;
-        }
+        uint64_t bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (__builtin_expect(bits == 0, 1)) continue;
+        Candidates c = checkCandidates(term, span, base, bits, last, lineLength);
+        if (c != Candidates::None) return c == Candidates::Found;
     }
     return false;
 }
@@ -98,25 +109,24 @@ __attribute__((target("avx2"))) bool inLinesAvx2(const std::string& term, const 
                                                  const unsigned char* span, size_t length,
                                                  size_t lineLength) {
     const size_t last = length - term.size();
+    const unsigned char* const at = span + pair.at;
+    const bool two = pair.two;
     const __m256i f0 = _mm256_set1_epi8(static_cast<char>(pair.first[0]));
     const __m256i f1 = _mm256_set1_epi8(static_cast<char>(pair.first[1]));
     const __m256i s0 = _mm256_set1_epi8(static_cast<char>(pair.second[0]));
     const __m256i s1 = _mm256_set1_epi8(static_cast<char>(pair.second[1]));
     for (size_t base = 0; base <= last; base += 32) {
-        const unsigned char* p = span + base + pair.at;
-        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + base));
         __m256i hit = _mm256_or_si256(_mm256_cmpeq_epi8(a, f0), _mm256_cmpeq_epi8(a, f1));
-        if (pair.two) {
-            __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        if (two) {
+            __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + base + 1));
             hit = _mm256_and_si256(
                 hit, _mm256_or_si256(_mm256_cmpeq_epi8(b, s0), _mm256_cmpeq_epi8(b, s1)));
         }
-        for (uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(hit)); bits != 0;
-             bits &= bits - 1) {
-            size_t start = base + static_cast<size_t>(__builtin_ctz(bits));
-            if (start > last) return false;
-            if (termAt(term, span, start, lineLength)) return true;
-        }
+        uint64_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(hit));
+        if (__builtin_expect(bits == 0, 1)) continue;
+        Candidates c = checkCandidates(term, span, base, bits, last, lineLength);
+        if (c != Candidates::None) return c == Candidates::Found;
     }
     return false;
 }
@@ -126,23 +136,22 @@ __attribute__((target("avx512f,avx512bw"))) bool inLinesAvx512(const std::string
                                                                const unsigned char* span,
                                                                size_t length, size_t lineLength) {
     const size_t last = length - term.size();
+    const unsigned char* const at = span + pair.at;
+    const bool two = pair.two;
     const __m512i f0 = _mm512_set1_epi8(static_cast<char>(pair.first[0]));
     const __m512i f1 = _mm512_set1_epi8(static_cast<char>(pair.first[1]));
     const __m512i s0 = _mm512_set1_epi8(static_cast<char>(pair.second[0]));
     const __m512i s1 = _mm512_set1_epi8(static_cast<char>(pair.second[1]));
     for (size_t base = 0; base <= last; base += 64) {
-        const unsigned char* p = span + base + pair.at;
-        __m512i a = _mm512_loadu_si512(p);
+        __m512i a = _mm512_loadu_si512(at + base);
         uint64_t bits = _mm512_cmpeq_epi8_mask(a, f0) | _mm512_cmpeq_epi8_mask(a, f1);
-        if (pair.two) {
-            __m512i b = _mm512_loadu_si512(p + 1);
+        if (two) {
+            __m512i b = _mm512_loadu_si512(at + base + 1);
             bits &= _mm512_cmpeq_epi8_mask(b, s0) | _mm512_cmpeq_epi8_mask(b, s1);
         }
-        for (; bits != 0; bits &= bits - 1) {
-            size_t start = base + static_cast<size_t>(__builtin_ctzll(bits));
-            if (start > last) return false;
-            if (termAt(term, span, start, lineLength)) return true;
-        }
+        if (__builtin_expect(bits == 0, 1)) continue;
+        Candidates c = checkCandidates(term, span, base, bits, last, lineLength);
+        if (c != Candidates::None) return c == Candidates::Found;
     }
     return false;
 }
