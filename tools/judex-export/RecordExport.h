@@ -1,7 +1,8 @@
 #pragma once
 // The whole database of a data directory as UTF-8 text for other programs: CSV (RFC 4180, a
 // header row, CR LF between rows) or JSON lines (one object a record). Rubrik after Rubrik,
-// record after record, streamed: one record is in memory at a time. Nothing in the data
+// record after record, streamed: pieces of a few thousand records are made side by side and
+// written in their order, so a few of them are in memory at a time. Nothing in the data
 // directory is written.
 
 #include <cstdio>
