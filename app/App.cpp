@@ -11,6 +11,9 @@
 
 void App::run() {
     kit.setRefusedCloseHandler([this] { showTheWayOut(*this); });
+    // Where runs must repeat exactly, background work is done before the next input.
+    store.background.setHeldBack(kit.backend().settlesBackgroundWork());
+    kit.setBeforeInput([this] { store.background.settle(); });
     Next next = Next::MainScreen;
     try {
         next = memoryErrorsAsDosError([&] { return startUp(*this); });
@@ -56,7 +59,11 @@ int runJudex(Backend& backend, Printer& printer) {
     try {
         app.run();
     } catch (const ProgramStop& stop) {
+        // Stopped where it stood: the memo file being written is still written whole (and put in
+        // place) while the directory is the program's.
+        app.store.background.wait();
         return stop.exitCode;
     }
+    app.store.background.wait();
     return 0;
 }

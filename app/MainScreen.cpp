@@ -184,6 +184,8 @@ Next mainScreen(App& app) {
     } guard{k};
     const KeyMap keys = [&app](const Key& key) { return actionForKey(app, key); };
     for (;;) {
+        // The memo file of a search, written in the background, that failed: its error box now.
+        app.store.background.raiseFailure();
         int action = pollCommand(app, keys);
         if (action >= mb::FirstRubrik && action <= mb::LastRubrik) {
             k.GtMouseHide();

@@ -43,4 +43,7 @@ class Backend {
     // on it. A backend without a clipboard holds none and drops what it is given.
     virtual std::string clipboardText() { return {}; }
     virtual void setClipboardText(const std::string& /*utf8*/) {}
+    // True for a backend whose runs must repeat exactly (the harness): the program's background
+    // work is then held back and done before the next input, at the same place every run.
+    virtual bool settlesBackgroundWork() const { return false; }
 };

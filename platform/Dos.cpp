@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -30,6 +31,11 @@ bool parentMissing(const std::string& osPath) {
     if (slash == std::string::npos || slash == 0) return false;
     struct stat st;
     return ::stat(osPath.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+size_t pageBytes() {
+    static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return page;
 }
 
 [[noreturn]] void fail(int err, const std::string& osPath) {
@@ -131,12 +137,19 @@ void syncOsDirectory(const std::string& osDir) {
 struct ShownDirectory {
     std::string shown, osName;
 };
+// Background work (the memo file of a search) opens files while the program may read the
+// working directory again: the list is shared under this lock.
+std::mutex& shownDirectoriesLock() {
+    static std::mutex lock;
+    return lock;
+}
 std::vector<ShownDirectory>& shownDirectories() {
     static std::vector<ShownDirectory> dirs;
     return dirs;
 }
 
 std::string osName(const std::string& cp437Path) {
+    std::lock_guard lock(shownDirectoriesLock());
     for (const ShownDirectory& d : shownDirectories())
         if (cp437Path.compare(0, d.shown.size(), d.shown) == 0)
             return d.osName + cp437::toFileName(cp437Path.substr(d.shown.size()));
@@ -347,33 +360,74 @@ void RecordFile::writeAt(int64_t offset, const char* data, size_t length) {
 }
 
 FileView::~FileView() {
-    if (data_) ::munmap(const_cast<char*>(data_), size_);
+    if (data_) ::munmap(const_cast<char*>(data_), mapped_);
 }
 
-FileView::FileView(FileView&& other) noexcept : data_(other.data_), size_(other.size_) {
-    other.data_ = nullptr;
-    other.size_ = 0;
-}
+FileView::FileView(FileView&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)),
+      path_(std::move(other.path_)) {}
 
 FileView& FileView::operator=(FileView&& other) noexcept {
     if (this != &other) {
-        if (data_) ::munmap(const_cast<char*>(data_), size_);
+        if (data_) ::munmap(const_cast<char*>(data_), mapped_);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        mapped_ = std::exchange(other.mapped_, 0);
+        path_ = std::move(other.path_);
     }
     return *this;
 }
+
+void FileView::checkRead() const {
+    inject(FaultOp::Read, path_);
+}
+
+void FileView::release(size_t offset, size_t length) const {
+    if (!data_ || offset >= mapped_) return;
+    const size_t page = pageBytes();
+    size_t from = (offset + page - 1) / page * page;
+    size_t to = std::min(offset + length, mapped_) / page * page;
+    if (from < to) ::madvise(const_cast<char*>(data_) + from, to - from, MADV_DONTNEED);
+}
+
+namespace {
+
+// The file mapped whole, with at least one page of bytes 0 behind it: a region of zeros is
+// reserved and the file mapped over its start. Null (errno set) when the system refuses.
+const char* mapWhole(int fd, size_t size, size_t& mapped) {
+    const size_t page = pageBytes();
+    mapped = (size + page - 1) / page * page + page;
+    void* region = ::mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region == MAP_FAILED) {
+        mapped = 0;
+        return nullptr;
+    }
+    if (::mmap(region, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
+        int err = errno;
+        ::munmap(region, mapped);
+        mapped = 0;
+        errno = err;
+        return nullptr;
+    }
+    return static_cast<const char*>(region);
+}
+
+}  // namespace
 
 FileView RecordFile::view() const {
     if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
     inject(FaultOp::Read, path_);
     FileView v;
+    v.path_ = path_;
     int64_t size = sizeBytes();
     if (size <= 0) return v;
-    void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd_, 0);
-    if (p == MAP_FAILED) fail(errno, path_);
-    ::madvise(p, static_cast<size_t>(size), MADV_WILLNEED);
-    v.data_ = static_cast<const char*>(p);
+    const char* p = mapWhole(fd_, static_cast<size_t>(size), v.mapped_);
+    if (!p) return v;  // refused (no room for it, a file system that cannot map): read in blocks
+    ::madvise(const_cast<char*>(p), static_cast<size_t>(size), MADV_SEQUENTIAL);
+    ::madvise(const_cast<char*>(p), static_cast<size_t>(size), MADV_HUGEPAGE);
+    v.data_ = p;
     v.size_ = static_cast<size_t>(size);
     return v;
 }
@@ -643,6 +697,7 @@ std::string Dos::workingDirectory() {
 std::string Dos::fromOsPath(const std::string& osPath) {
     std::string path = cp437::fromUtf8(osPath, static_cast<char>(0xFE));
     if (cp437::toFileName(path) != osPath) {
+        std::lock_guard lock(shownDirectoriesLock());
         auto& dirs = shownDirectories();
         auto same = [&](const ShownDirectory& d) { return d.shown == path; };
         dirs.erase(std::remove_if(dirs.begin(), dirs.end(), same), dirs.end());

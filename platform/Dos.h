@@ -17,7 +17,10 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// A read-only view of a whole file in memory, mapped rather than copied.
+// A read-only view of a whole file in memory, mapped rather than copied. At least one page of
+// bytes 0 follows the file's last byte, so a reader may look a little past the end. A read of it
+// belongs inside readMapped() (platform/MappedRead.h), which turns a file cut shorter under the
+// mapping into an error instead of a crash.
 class FileView {
   public:
     FileView() = default;
@@ -28,11 +31,24 @@ class FileView {
     FileView& operator=(const FileView&) = delete;
     const char* data() const { return data_; }
     size_t size() const { return size_; }
+    // The bytes mapped from data(): the file's, and the bytes 0 after them.
+    size_t mappedBytes() const { return mapped_; }
+    bool mapped() const { return data_ != nullptr; }
+    // The file's path as the system names it.
+    const std::string& path() const { return path_; }
+    // One read of the fault seam for a read from the view: throws as a failed read would when a
+    // test makes it fail.
+    void checkRead() const;
+    // Gives back the memory that the pages wholly inside `length` bytes from `offset` hold, once
+    // they are read (the file's data stay cached by the system; reading them again maps them
+    // again).
+    void release(size_t offset, size_t length) const;
 
   private:
     friend class RecordFile;
     const char* data_ = nullptr;
-    size_t size_ = 0;
+    size_t size_ = 0, mapped_ = 0;
+    std::string path_;
 };
 
 // The most a whole-file read takes in, by the kind of file. A larger file is not what the
@@ -92,7 +108,9 @@ class RecordFile {
     // short-write fault leaves half of them).
     void writeAt(int64_t offset, const char* data, size_t length);
     FileStamp stamp() const;
-    // The whole file as it is now, for reading; one read of the fault seam.
+    // The whole file as it is now, mapped for reading (read ahead by the system, huge pages where
+    // it gives them); one read of the fault seam. A mapping the system refuses gives a view that
+    // is not mapped(): the caller reads in blocks instead.
     FileView view() const;
     // Puts the file to `bytes` long: cuts it (undoing a failed append), or extends it with
     // bytes 0.

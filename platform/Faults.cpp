@@ -13,6 +13,7 @@ Faults& Faults::instance() {
 }
 
 int Faults::check(FaultOp op, const std::string& path) {
+    if (!armed_.load(std::memory_order_relaxed)) return 0;
     std::lock_guard lock(mutex_);
     if (faults_.empty()) return 0;
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
@@ -24,6 +25,7 @@ int Faults::check(FaultOp op, const std::string& path) {
         }
         int err = it->err;
         if (!it->every) faults_.erase(it);
+        if (faults_.empty()) armed_ = false;
         ++fired_;
         return err;
     }
@@ -40,6 +42,12 @@ int Faults::fire(FaultOp op, const std::string& path) {
         ::_exit(137);
     }
     if (err == fault_kind::OutOfMemory) throw std::bad_alloc();
+    if (err == fault_kind::Cut) {
+        if (::truncate(path.c_str(), 0) != 0) {
+            // The test asked for something that cannot be done here: the operation goes on.
+        }
+        return 0;
+    }
     return err;
 }
 
@@ -96,6 +104,7 @@ int Faults::parseErrno(const std::string& name) {
     if (name == "short") return fault_kind::ShortWrite;
     if (name == "bad_alloc") return fault_kind::OutOfMemory;
     if (name == "kill") return fault_kind::Kill;
+    if (name == "cut") return fault_kind::Cut;
     bool dos = name.rfind("dos:", 0) == 0;
     std::string digits = dos ? name.substr(4) : name;
     char* end = nullptr;

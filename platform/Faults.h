@@ -1,10 +1,11 @@
 #pragma once
 // The fault-injection seam: tests make a chosen file operation fail with a chosen errno, so disk
 // full, write-protected disks and read errors are tested without root and without broken disks.
-// Besides an errno, a fault can be one of three special kinds (the `err` values below): a short
+// Besides an errno, a fault can be one of four special kinds (the `err` values below): a short
 // write (half the bytes reach the file, then the disk is full), running out of memory (the
-// operation throws std::bad_alloc), and a hard stop (the process ends at once, as under kill -9,
-// before the operation runs).
+// operation throws std::bad_alloc), a hard stop (the process ends at once, as under kill -9,
+// before the operation runs), and a cut (the file is cut to no bytes, as another program might
+// do under a reader, and the operation goes on).
 
 #include <atomic>
 #include <climits>
@@ -26,6 +27,7 @@ namespace fault_kind {
 constexpr int ShortWrite = INT_MIN;       // "short": half the bytes are written, then ENOSPC
 constexpr int OutOfMemory = INT_MIN + 1;  // "bad_alloc": std::bad_alloc is thrown
 constexpr int Kill = INT_MIN + 2;         // "kill": the process ends at once (status 137)
+constexpr int Cut = INT_MIN + 3;          // "cut": the file is cut to no bytes, nothing fails
 }  // namespace fault_kind
 
 class Faults {
@@ -34,16 +36,19 @@ class Faults {
     void add(Fault f) {
         std::lock_guard lock(mutex_);
         faults_.push_back(std::move(f));
+        armed_ = true;
     }
     void clear() {
         std::lock_guard lock(mutex_);
         faults_.clear();
+        armed_ = false;
     }
     // The errno (or fault kind) to fail this operation with, or 0; safe from several threads.
     int check(FaultOp op, const std::string& path);
     // What every platform operation calls: check(), with the hard stop carried out here (a line
     // "fault: stopped hard at OP NAME" on standard error, then _exit(137)) and running out of
-    // memory thrown as std::bad_alloc. Returns the errno, fault_kind::ShortWrite, or 0.
+    // memory thrown as std::bad_alloc, a cut done to the file at `path`. Returns the errno,
+    // fault_kind::ShortWrite, or 0.
     int fire(FaultOp op, const std::string& path);
     // How many faults fired since resetFired().
     int fired() const { return fired_; }
@@ -60,5 +65,7 @@ class Faults {
   private:
     std::mutex mutex_;
     std::vector<Fault> faults_;
+    // Whether any fault is set: the operations of a run without faults pass without the lock.
+    std::atomic<bool> armed_ = false;
     std::atomic<int> fired_ = 0;
 };

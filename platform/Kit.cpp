@@ -90,6 +90,7 @@ int Kit::GtMouseState(int query) {
         mouse_.buttons = 0;
     } else if (query == 0 || query == 1) {
         present();
+        if (beforeInput_) beforeInput_();
         MouseInput m = backend_.pollMouse();
         mouse_ = mousePresent_ ? m : MouseInput{0, 0, 0, m.ctrl, m.alt};
         afterPoll();
@@ -556,6 +557,7 @@ std::optional<Key> Kit::readKey() {
         typeAhead_.pop_front();
         return k;
     }
+    if (beforeInput_) beforeInput_();
     std::optional<Key> key = backend_.pollKey();
     afterPoll();
     return key;

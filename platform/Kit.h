@@ -118,6 +118,9 @@ class Kit {
     void setRefusedCloseHandler(std::function<void()> handler) {
         refusedClose_ = std::move(handler);
     }
+    // Called before every poll of the input: where the program settles its held-back background
+    // work (Backend::settlesBackgroundWork).
+    void setBeforeInput(std::function<void()> hook) { beforeInput_ = std::move(hook); }
 
     // --- clipboard ---
     // The clipboard's text as CP437 characters to be typed: each line end (CR LF, LF or CR) an
@@ -168,6 +171,7 @@ class Kit {
     };
     std::vector<SavedArea> saved_;
     std::function<void()> refusedClose_;
+    std::function<void()> beforeInput_;
     std::deque<Key> typeAhead_;      // pasted keys not yet read
     std::vector<uint8_t> backdrop_;  // the visible screen as keepBackdrop saw it
 };

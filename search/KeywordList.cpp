@@ -8,14 +8,12 @@
 #include "platform/TextFormat.h"
 #include "search/SelectionList.h"
 #include "search/WordSearch.h"
-#include "store/RubrikReader.h"
 
-namespace {
-
-constexpr size_t StichwortBytes = KeywordTable::StichwortBytes;
-constexpr int64_t ReadRecords = 1 << 16;  // records per read of an S file
-
-}  // namespace
+int64_t KeywordTable::size() const {
+    int64_t n = 0;
+    for (const Part& p : parts) n += p.records;
+    return n;
+}
 
 std::pair<int, int64_t> KeywordTable::recordOf(int64_t i) const {
     for (const Part& p : parts) {
@@ -25,30 +23,37 @@ std::pair<int, int64_t> KeywordTable::recordOf(int64_t i) const {
     return {0, 0};
 }
 
+std::string KeywordTable::text(int64_t i) const {
+    std::string out(StichwortBytes, '\0');
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (i > parts[k].records) {
+            i -= parts[k].records;
+            continue;
+        }
+        const RubrikReader& s = files[k];
+        std::vector<char> buffer;
+        s.guarded([&] {
+            const char* record = s.records(record_part::S, i - 1, 1, buffer);
+            std::copy(record, record + StichwortBytes, out.data());
+        });
+        break;
+    }
+    return out;
+}
+
 KeywordTable loadKeywords(Dos& dos, const RubrikTable& table, const std::string& dataDir,
                           const std::array<double, 11>& counts, const std::vector<int>& rubriken) {
     KeywordTable kw;
-    std::vector<int> readable;
-    int64_t total = 0;
     for (int r : rubriken) {
-        if (!RubrikReader(table, dataDir, r).present(dos, record_part::S)) continue;
+        RubrikReader files(table, dataDir, r);
+        if (!files.present(dos, record_part::S)) continue;
         double count = counts[r];
         int64_t records =
             std::isfinite(count) && count > 0 ? static_cast<int64_t>(std::floor(count)) : 0;
-        kw.parts.push_back({r, records});
-        total += records;
-    }
-    kw.stichworte.resize(static_cast<size_t>(total) * StichwortBytes);
-    size_t at = 0;
-    for (const KeywordTable::Part& p : kw.parts) {
-        RubrikReader files(table, dataDir, p.rubrik);
         files.open(record_part::S);
-        for (int64_t first = 0; first < p.records; first += ReadRecords) {
-            int64_t n = std::min(ReadRecords, p.records - first);
-            // Beyond the file's end: bytes 0.
-            files.read(record_part::S, first, n, kw.stichworte.data() + at);
-            at += static_cast<size_t>(n) * StichwortBytes;
-        }
+        files.map(record_part::S);
+        kw.parts.push_back({r, records});
+        kw.files.push_back(std::move(files));
     }
     return kw;
 }

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "store/Datensatz.h"
+#include "store/RubrikReader.h"
 
 class App;
 class Dos;
 class RubrikTable;
 
-// The Stichwörter of the listed Rubriken, 60 bytes each, one block per Rubrik.
+// The lines of the listed Rubriken: per Rubrik its number of records and its S file, open and
+// mapped (read record by record where the system refuses the mapping). A line keeps nothing of
+// its own; its Stichwort is read when it is drawn.
 struct KeywordTable {
     static constexpr size_t StichwortBytes = Datensatz::FieldWidth;
     struct Part {
@@ -24,17 +27,16 @@ struct KeywordTable {
         int64_t records;
     };
     std::vector<Part> parts;
-    std::string stichworte;
+    std::vector<RubrikReader> files;  // the S file of each part
 
-    int64_t size() const { return static_cast<int64_t>(stichworte.size() / StichwortBytes); }
+    int64_t size() const;
     // Rubrik and record number of entry i (from 1).
     std::pair<int, int64_t> recordOf(int64_t i) const;
-    std::string text(int64_t i) const {
-        return stichworte.substr(static_cast<size_t>(i - 1) * StichwortBytes, StichwortBytes);
-    }
+    // The Stichwort of entry i (from 1) as stored, 60 bytes; a read error throws DosError.
+    std::string text(int64_t i) const;
 };
 
-// Reads the S files of the Rubriken (one whose S file is not readable is left out): whole
+// Opens the S files of the Rubriken (one whose S file is not readable is left out): whole
 // records only, a part beyond the file's end reads as bytes 0.
 KeywordTable loadKeywords(Dos& dos, const RubrikTable& table, const std::string& dataDir,
                           const std::array<double, 11>& counts, const std::vector<int>& rubriken);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -11,6 +14,7 @@
 
 #include "platform/Dos.h"
 #include "platform/DosError.h"
+#include "platform/Threads.h"
 
 namespace {
 
@@ -75,10 +79,112 @@ void writeHits(std::string& out, const HitTable& hits, size_t first, size_t end)
     }
 }
 
-// Hits per piece of the file that one thread puts into text; a few pieces are made at once and
-// written in order, so a long list costs a few megabytes of text at a time, not the whole file.
-constexpr size_t PieceHits = 32768;
+// Hits per piece of the file that one thread puts into text. A few pieces are made at once while
+// the ones made before are written, so a long list costs a few megabytes of text at a time, not
+// the whole file, and the disk is written while the next pieces are made.
+constexpr size_t PieceHits = 16384;
 constexpr size_t BytesPerHit = 112;  // a name, a Stichwort and three numbers, roughly
+
+// Whether one of the eight bytes is a double quote, a CR or a LF: a zero byte of the word xor
+// each of them, found eight at a time.
+bool quoteOrLineEnd(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto zeroIn = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    return (zeroIn(w ^ (ones * '"')) | zeroIn(w ^ (ones * '\r')) | zeroIn(w ^ (ones * '\n'))) != 0;
+}
+
+bool stichwortNeedsHex(const char* s, size_t length) {
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        if (quoteOrLineEnd(w)) return true;
+    }
+    return needsHex(std::string_view(s + i, length - i));
+}
+
+// A piece of the file as text, in a buffer that is not cleared before it is written.
+struct PieceText {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0, capacity = 0;
+    char* room(size_t n) {
+        if (capacity < n) {
+            bytes.reset(new char[n]);
+            capacity = n;
+        }
+        return bytes.get();
+    }
+};
+
+// The five lines of hits `first` up to `end` of a table whose hits a source keeps: the hits and
+// their Stichwörter are fetched for the whole piece at once, and the lines written straight into
+// the text (the name and Rubrik lines of each Rubrik made once).
+void writeSourceHits(PieceText& out, const HitTable::Source& source, size_t first, size_t end,
+                     std::vector<char>& stage, std::vector<HitTable::Hit>& hits,
+                     std::vector<std::string_view>& names) {
+    const size_t n = end - first;
+    constexpr size_t width = HitTable::Source::StichwortBytes;
+    stage.resize(n * width);
+    hits.resize(n);
+    names.resize(n);
+    source.hits(first, n, hits.data(), names.data());
+    source.stichworte(first, n, stage.data());
+    // The lines of a hit's name and Rubrik, made when the Rubrik (with that name) first shows.
+    struct RubrikLines {
+        int rubrik;
+        std::string_view name;
+        std::string nameLine, rubrikLine;
+    };
+    std::deque<RubrikLines> lines;  // stays where it is as it grows
+    std::vector<const RubrikLines*> lineOf(n);
+    size_t longest = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const RubrikLines* l =
+            k > 0 && lineOf[k - 1]->rubrik == hits[k].rubrik && lineOf[k - 1]->name == names[k]
+                ? lineOf[k - 1]
+                : nullptr;
+        for (size_t i = 0; !l && i < lines.size(); ++i)
+            if (lines[i].rubrik == hits[k].rubrik && lines[i].name == names[k]) l = &lines[i];
+        if (!l) {
+            RubrikLines& made = lines.emplace_back();
+            made.rubrik = hits[k].rubrik;
+            made.name = names[k];
+            MemoWriter(made.nameLine).text(made.name);
+            MemoWriter(made.rubrikLine).number(made.rubrik);
+            longest = std::max(longest, made.nameLine.size() + made.rubrikLine.size());
+            l = &made;
+        }
+        lineOf[k] = l;
+    }
+    // The most one hit takes: its name and Rubrik lines, two numbers and a Stichwort in hex.
+    constexpr size_t numberLine = 22, stichwortLine = 2 * width + 3;
+    char* const start = out.room(n * (longest + 2 * numberLine + stichwortLine));
+    char* p = start;
+    for (size_t k = 0; k < n; ++k) {
+        const RubrikLines& l = *lineOf[k];
+        const char* stichwort = stage.data() + k * width;
+        p = std::copy(l.nameLine.begin(), l.nameLine.end(), p);
+        p = std::to_chars(p, p + 20, hits[k].shownNo).ptr;
+        *p++ = '\r';
+        *p++ = '\n';
+        if (stichwortNeedsHex(stichwort, width)) {
+            std::string hex;
+            MemoWriter(hex).text(std::string_view(stichwort, width));
+            p = std::copy(hex.begin(), hex.end(), p);
+        } else {
+            *p++ = '"';
+            p = std::copy(stichwort, stichwort + width, p);
+            *p++ = '"';
+            *p++ = '\r';
+            *p++ = '\n';
+        }
+        p = std::copy(l.rubrikLine.begin(), l.rubrikLine.end(), p);
+        p = std::to_chars(p, p + 20, hits[k].recNo).ptr;
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    out.size = static_cast<size_t>(p - start);
+}
 
 [[noreturn]] void garbled(const char* why) {
     throw DosError(dos_error::ReadPastEnd, std::string("memo file: ") + why);
@@ -167,35 +273,60 @@ void saveMemo(Dos& dos, const std::string& path, const HitTable& hits) {
     std::string header;
     writeHeader(header, hits);
     out.append(header);
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::vector<std::string> pieces(threads);
-    for (size_t first = 0; first < hits.size(); first += threads * PieceHits) {
-        std::vector<std::exception_ptr> failed(threads);
-        auto make = [&](size_t p) {
-            try {
-                size_t from = std::min(hits.size(), first + p * PieceHits);
-                size_t to = std::min(hits.size(), from + PieceHits);
-                pieces[p].clear();
-                pieces[p].reserve((to - from) * BytesPerHit);
-                writeHits(pieces[p], hits, from, to);
-            } catch (...) {
-                failed[p] = std::current_exception();  // out of memory, most likely
+    const size_t threads = static_cast<size_t>(std::clamp(usableCores(), 1, 4));
+    const size_t pieces = (hits.size() + PieceHits - 1) / PieceHits;
+    // Round r makes pieces r * threads ... on threads of their own while this one writes the
+    // pieces of round r - 1.
+    struct Maker {
+        std::string text;      // the pieces of a table without a source
+        PieceText fromSource;  // the pieces of the table of a source
+        std::vector<char> stage;
+        std::vector<HitTable::Hit> hits;
+        std::vector<std::string_view> names;
+        std::exception_ptr failed;
+    };
+    std::vector<Maker> making(threads), made(threads);
+    auto make = [&](Maker& m, size_t piece) {
+        try {
+            size_t from = std::min(hits.size(), piece * PieceHits);
+            size_t to = std::min(hits.size(), from + PieceHits);
+            m.text.clear();
+            m.fromSource.size = 0;
+            if (hits.source()) {
+                writeSourceHits(m.fromSource, *hits.source(), from, to, m.stage, m.hits, m.names);
+            } else {
+                m.text.reserve((to - from) * BytesPerHit);
+                writeHits(m.text, hits, from, to);
             }
-        };
+        } catch (...) {
+            m.failed = std::current_exception();  // out of memory, a read error
+        }
+    };
+    for (size_t round = 0; round * threads < pieces + threads; ++round) {
         std::vector<std::thread> pool;
-        for (size_t p = 1; p < threads && first + p * PieceHits < hits.size(); ++p) {
+        struct Join {
+            std::vector<std::thread>& pool;
+            ~Join() {
+                for (std::thread& t : pool) t.join();
+            }
+        } join{pool};
+        for (size_t p = 0; p < threads && (round * threads + p) < pieces; ++p) {
             try {
-                pool.emplace_back(make, p);
+                pool.emplace_back(make, std::ref(making[p]), round * threads + p);
             } catch (const std::system_error&) {
-                make(p);  // no thread to be had: this one does it
+                make(making[p], round * threads + p);  // no thread to be had: this one does it
             }
         }
-        make(0);
+        for (Maker& m : made) {
+            if (m.failed) std::rethrow_exception(m.failed);
+            out.append(m.text);
+            out.append(m.fromSource.bytes.get(), m.fromSource.size);
+            m.text.clear();
+            m.fromSource.size = 0;
+        }
         for (std::thread& t : pool) t.join();
-        for (const std::exception_ptr& e : failed)
-            if (e) std::rethrow_exception(e);
-        for (const std::string& piece : pieces) out.append(piece);
-        for (std::string& piece : pieces) piece.clear();
+        pool.clear();
+        std::swap(making, made);
     }
     out.commit();
     dos.setHidden(path);

@@ -1,11 +1,15 @@
 #pragma once
 // The scan of the word search over the record files of one or more Rubriken: which records hold
-// the terms, in file order, with their Stichwort as stored.
+// the terms, in file order.
 //
-// Each Rubrik is cut into blocks of records; worker threads take the blocks in turn, read the A,
-// G and S parts of a block first and its T part only when the short fields left a record open,
-// and the hits of the blocks are put together in file order. A read error ends the scan with the
-// error of the first block (in file order) that failed.
+// The files are read in blocks, or mapped (where the system refuses, read in blocks all the
+// same). Each Rubrik is cut into chunks of blocks of records; worker threads take the chunks in
+// turn, test the A, G and S parts of a block first and its T part only when the short fields left
+// a record open, and give the memory of what they mapped back behind them. Each worker keeps its
+// hits in an arena of its own, reserved once; a hit is its Rubrik and record number in 8 bytes, and
+// the chunks' hits are taken in file order. The Stichwort of a hit is read from its S file when it
+// is asked for. A read error ends the scan with the error of the first chunk (in file order) that
+// failed.
 
 #include <array>
 #include <string>
@@ -22,6 +26,10 @@ struct ScanScope {
     std::string dataDir;                   // ends in "/"
     const std::array<double, 11>& counts;  // rubrikCount, index 1-10
     std::vector<int> rubriken;             // in ascending order
+    // Whether the parts are mapped for the pass (else read in blocks into buffers that stay in
+    // the core's cache). Block reads are the default: on the machines measured, mapping and
+    // giving back 13 GB of files costs more in page faults than the copy into the buffers.
+    bool mapFiles = false;
 };
 
 // Whether a file of the search can be read: false when it is missing (a Rubrik without its files
@@ -31,9 +39,10 @@ bool presentForReading(Dos& dos, const std::string& path);
 
 // Scans the Rubriken of the scope (a Rubrik whose four files are not all present is left out)
 // and returns its hits; whole records only, a part of a file beyond its end reads as bytes 0.
-// The table's searchTerm is left empty.
+// The hits' names are the Rubriken's captions now; their Stichwörter are read from the S files
+// (kept open for that) when the table is asked for them. The table's searchTerm is left empty.
 HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms);
 
 // Records per block of the scan: small enough that a block's text (300 KB) is still in the
-// core's cache when it is matched after the read, which matters most where there are few cores.
+// core's cache when it is matched, which matters most where there are few cores.
 constexpr int ScanBlockRecords = 256;

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/DialogKit.h"
 #include "app/Dialogs.h"
+#include "platform/DosError.h"
 
 namespace {
 
@@ -97,6 +98,16 @@ class SelectionList {
     }
 
     ListOutcome run() {
+        try {
+            return runList();
+        } catch (const DosError&) {
+            if (shown_) leave();
+            throw;
+        }
+    }
+
+  private:
+    ListOutcome runList() {
         open();
         const KeyMap keys = [](const Key& key) {
             if (key.extended()) {
@@ -119,7 +130,7 @@ class SelectionList {
         auto accepts = [](int c) { return (c >= lb::NewSearch && c <= lb::Up) || c == ChooseKey; };
         for (;;) {
             k_.GtMouseShow();
-            int command = waitForCommand(app_, accepts, keys);
+            int command = waitForCommand(accepts, keys);
             if (const ButtonSpec* b = findButton(buttons_, command); b && command != lb::Area)
                 FlashButton(app_, command, b->caption);
             switch (command) {
@@ -146,7 +157,21 @@ class SelectionList {
         }
     }
 
-  private:
+    // waitForCommand of the toolkit, with the content's poll at every pass.
+    int waitForCommand(const std::function<bool(int)>& accepts, const KeyMap& keys) {
+        for (;;) {
+            if (c_.poll) c_.poll();
+            Poll p = pollOnce(app_);
+            if (p.mouseDown) {
+                if (p.button != NoCommand && accepts(p.button)) return p.button;
+                continue;
+            }
+            if (!p.keyRead || !keys) continue;
+            int command = keys(p.key);
+            if (command != NoCommand && accepts(command)) return command;
+        }
+    }
+
     bool allRubriken() const { return form_ == ListForm::HitsAllRubriken; }
     bool hitList() const { return form_ != ListForm::Keywords; }
     int lastButton() const { return lb::Up; }
@@ -157,6 +182,7 @@ class SelectionList {
         savedLevel_ = k_.savedAreaCount();
         const Rect& s = g_.saved;
         k_.GtCopyBlock(s.x1, s.y1, s.x2, s.y2, HiddenX, HiddenY);
+        shown_ = true;
         if (g_.shadow) {
             k_.GtSetColours(ShadowColour, ShadowColour, ShadowColour, 0);
             k_.GtFillBox(g_.shadowBox.x1, g_.shadowBox.y1, g_.shadowBox.x2, g_.shadowBox.y2);
@@ -279,6 +305,7 @@ class SelectionList {
     }
 
     ListOutcome choose() {
+        shown_ = false;
         if (hitList()) {
             closeWindow(app_, lb::NewSearch, lb::Up, savedLevel_);
         } else {
@@ -290,6 +317,7 @@ class SelectionList {
     }
 
     void leave() {
+        shown_ = false;
         if (allRubriken())
             closeWindow(app_, firstButton(), lastButton(), savedLevel_);  // and the info bar
         else
@@ -316,6 +344,7 @@ class SelectionList {
     std::vector<LineText> shownTexts_;
     int shownY_ = ll::FirstBandTop;
     int savedLevel_ = 0;
+    bool shown_ = false;  // the screen under the list is saved and not yet put back
 };
 
 }  // namespace

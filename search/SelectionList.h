@@ -37,6 +37,8 @@ struct ListContent {
     std::function<std::string(int64_t)> stichwort;
     std::string header;    // the header text
     std::string infoText;  // the info bar of the all-Rubriken hit list
+    // Called at every poll while the list waits (the hit list: the memo file written meanwhile).
+    std::function<void()> poll;
 };
 
 enum class ListEnd { Chosen, Left, NewSearch };
@@ -45,7 +47,9 @@ struct ListOutcome {
     int64_t index = 0;  // the chosen entry; 0 when an empty list was "chosen"
 };
 
-// Shows the list and runs it until the user chooses, leaves or asks for a new search.
+// Shows the list and runs it until the user chooses, leaves or asks for a new search. A DosError
+// while it is shown (a line's text that cannot be read, a failure that `poll` raises) closes the
+// list, as Esc does, and goes on as the error it is.
 ListOutcome runSelectionList(App& app, ListForm form, const ListContent& content);
 
 // The geometry of the list's lines (pixels).

@@ -1,5 +1,7 @@
 #include "search/TermMatcher.h"
 
+#include <immintrin.h>
+
 #include <cstring>
 
 #include "platform/Cp437.h"
@@ -49,18 +51,121 @@ int frequency(unsigned char upper) {
     }
 }
 
-using Vec = unsigned char __attribute__((vector_size(16)));
-constexpr size_t VecBytes = sizeof(Vec);
+// What the candidates of one window of the span come to.
+enum class Candidates { None, Found, PastTheEnd };
 
-inline Vec load(const unsigned char* p) {
-    Vec v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+// Checks the starts that the vectors found in the window at `base` (a bit each): inside one
+// line, and the whole term there. Kept out of the loops, so that they hold their values in
+// registers.
+__attribute__((noinline)) Candidates checkCandidates(const std::string& term,
+                                                     const unsigned char* span, size_t base,
+                                                     uint64_t bits, size_t last,
+                                                     size_t lineLength) {
+    const size_t len = term.size();
+    const auto& up = fold().upper;
+    const auto* t = reinterpret_cast<const unsigned char*>(term.data());
+    for (; bits != 0; bits &= bits - 1) {
+        size_t start = base + static_cast<size_t>(__builtin_ctzll(bits));
+        if (start > last) return Candidates::PastTheEnd;
+        if (start % lineLength + len > lineLength) continue;
+        const unsigned char* p = span + start;
+        size_t k = 0;
+        while (k < len && up[p[k]] == t[k]) ++k;
+        if (k == len) return Candidates::Found;
+    }
+    return Candidates::None;
 }
 
-// 0xFF in every byte where `v` holds `a` or `b`.
-inline Vec either(Vec v, unsigned char a, unsigned char b) {
-    return (Vec)((v == a) | (v == b));
+// The same search three times, 16, 32 and 64 bytes at a time: a bit for every start whose pair
+// of bytes (upper-cased) is the term's rare pair, then each such start checked in full. The loads
+// reach up to a vector's width less one past the span (TermMatcher::Padding).
+using Pair = TermMatcher::Pair;
+
+bool inLinesSse2(const std::string& term, const Pair& pair, const unsigned char* span,
+                 size_t length, size_t lineLength) {
+    const size_t last = length - term.size();
+    const unsigned char* const at = span + pair.at;
+    const bool two = pair.two;
+    const __m128i f0 = _mm_set1_epi8(static_cast<char>(pair.first[0]));
+    const __m128i f1 = _mm_set1_epi8(static_cast<char>(pair.first[1]));
+    const __m128i s0 = _mm_set1_epi8(static_cast<char>(pair.second[0]));
+    const __m128i s1 = _mm_set1_epi8(static_cast<char>(pair.second[1]));
+    for (size_t base = 0; base <= last; base += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + base));
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1));
+        if (two) {
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + base + 1));
+            hit = _mm_and_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(b, s0), _mm_cmpeq_epi8(b, s1)));
+        }
+        uint64_t bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (__builtin_expect(bits == 0, 1)) continue;
+        Candidates c = checkCandidates(term, span, base, bits, last, lineLength);
+        if (c != Candidates::None) return c == Candidates::Found;
+    }
+    return false;
+}
+
+__attribute__((target("avx2"))) bool inLinesAvx2(const std::string& term, const Pair& pair,
+                                                 const unsigned char* span, size_t length,
+                                                 size_t lineLength) {
+    const size_t last = length - term.size();
+    const unsigned char* const at = span + pair.at;
+    const bool two = pair.two;
+    const __m256i f0 = _mm256_set1_epi8(static_cast<char>(pair.first[0]));
+    const __m256i f1 = _mm256_set1_epi8(static_cast<char>(pair.first[1]));
+    const __m256i s0 = _mm256_set1_epi8(static_cast<char>(pair.second[0]));
+    const __m256i s1 = _mm256_set1_epi8(static_cast<char>(pair.second[1]));
+    for (size_t base = 0; base <= last; base += 32) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + base));
+        __m256i hit = _mm256_or_si256(_mm256_cmpeq_epi8(a, f0), _mm256_cmpeq_epi8(a, f1));
+        if (two) {
+            __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + base + 1));
+            hit = _mm256_and_si256(
+                hit, _mm256_or_si256(_mm256_cmpeq_epi8(b, s0), _mm256_cmpeq_epi8(b, s1)));
+        }
+        uint64_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(hit));
+        if (__builtin_expect(bits == 0, 1)) continue;
+        Candidates c = checkCandidates(term, span, base, bits, last, lineLength);
+        if (c != Candidates::None) return c == Candidates::Found;
+    }
+    return false;
+}
+
+__attribute__((target("avx512f,avx512bw"))) bool inLinesAvx512(const std::string& term,
+                                                               const Pair& pair,
+                                                               const unsigned char* span,
+                                                               size_t length, size_t lineLength) {
+    const size_t last = length - term.size();
+    const unsigned char* const at = span + pair.at;
+    const bool two = pair.two;
+    const __m512i f0 = _mm512_set1_epi8(static_cast<char>(pair.first[0]));
+    const __m512i f1 = _mm512_set1_epi8(static_cast<char>(pair.first[1]));
+    const __m512i s0 = _mm512_set1_epi8(static_cast<char>(pair.second[0]));
+    const __m512i s1 = _mm512_set1_epi8(static_cast<char>(pair.second[1]));
+    for (size_t base = 0; base <= last; base += 64) {
+        __m512i a = _mm512_loadu_si512(at + base);
+        uint64_t bits = _mm512_cmpeq_epi8_mask(a, f0) | _mm512_cmpeq_epi8_mask(a, f1);
+        if (two) {
+            __m512i b = _mm512_loadu_si512(at + base + 1);
+            bits &= _mm512_cmpeq_epi8_mask(b, s0) | _mm512_cmpeq_epi8_mask(b, s1);
+        }
+        if (__builtin_expect(bits == 0, 1)) continue;
+        Candidates c = checkCandidates(term, span, base, bits, last, lineLength);
+        if (c != Candidates::None) return c == Candidates::Found;
+    }
+    return false;
+}
+
+// The Aktenzeichen's bytes without blanks and bytes 0, 64 bytes at a time; their number.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2"))) size_t packAktenzeichen(
+    const unsigned char* field, unsigned char* packed) {
+    constexpr uint64_t fieldBits = (uint64_t{1} << TermMatcher::AktenzeichenBytes) - 1;
+    __m512i v = _mm512_loadu_si512(field);  // the field and a few bytes of its padding
+    uint64_t keep = ~(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')) |
+                      _mm512_cmpeq_epi8_mask(v, _mm512_setzero_si512())) &
+                    fieldBits;
+    _mm512_storeu_si512(packed, _mm512_maskz_compress_epi8(keep, v));
+    return static_cast<size_t>(__builtin_popcountll(keep));
 }
 
 }  // namespace
@@ -82,7 +187,30 @@ SearchTerms prepareTerms(const std::string& input) {
     return t;
 }
 
-TermMatcher::TermMatcher(std::string term) : term_(std::move(term)) {
+TermMatcher::Vectors TermMatcher::best() {
+    static const Vectors b = supported(Vectors::Avx512) ? Vectors::Avx512
+                             : supported(Vectors::Avx2) ? Vectors::Avx2
+                                                        : Vectors::Sse2;
+    return b;
+}
+
+bool TermMatcher::supported(Vectors v) {
+    switch (v) {
+        case Vectors::Avx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+        case Vectors::Avx2:
+            return __builtin_cpu_supports("avx2");
+        case Vectors::Sse2:
+            break;
+    }
+    return true;
+}
+
+TermMatcher::TermMatcher(std::string term, Vectors vectors) : term_(std::move(term)) {
+    inLines_ = vectors == Vectors::Avx512 ? inLinesAvx512
+               : vectors == Vectors::Avx2 ? inLinesAvx2
+                                          : inLinesSse2;
+    compress_ = vectors == Vectors::Avx512 && __builtin_cpu_supports("avx512vbmi2");
     if (term_.empty()) return;
     auto byte = [&](size_t i) { return static_cast<unsigned char>(term_[i]); };
     if (term_.size() >= 2) {
@@ -91,7 +219,7 @@ TermMatcher::TermMatcher(std::string term) : term_(std::move(term)) {
             long score = static_cast<long>(frequency(byte(i))) * frequency(byte(i + 1));
             if (best < 0 || score < best) {
                 best = score;
-                pairAt_ = i;
+                pair_.at = i;
             }
         }
     }
@@ -101,45 +229,27 @@ TermMatcher::TermMatcher(std::string term) : term_(std::move(term)) {
         for (int x = 0; x < 256; ++x)
             if (up[x] == c && x != c) into[1] = static_cast<unsigned char>(x);
     };
-    preimages(byte(pairAt_), first_);
-    preimages(byte(term_.size() >= 2 ? pairAt_ + 1 : pairAt_), second_);
+    pair_.two = term_.size() >= 2;
+    preimages(byte(pair_.at), pair_.first);
+    preimages(byte(pair_.two ? pair_.at + 1 : pair_.at), pair_.second);
 }
 
 bool TermMatcher::inLines(const unsigned char* span, size_t length, size_t lineLength) const {
     const size_t len = term_.size();
     if (len == 0) return length > 0;
     if (len > lineLength || len > length) return false;
-    const auto& up = fold().upper;
-    const auto* term = reinterpret_cast<const unsigned char*>(term_.data());
-    const size_t last = length - len;  // the last start a match may have
-    const bool pair = len >= 2;
-    for (size_t base = 0; base <= last; base += VecBytes) {
-        Vec hits = either(load(span + base + pairAt_), first_[0], first_[1]);
-        if (pair) hits &= either(load(span + base + pairAt_ + 1), second_[0], second_[1]);
-        uint64_t words[2];
-        std::memcpy(words, &hits, sizeof words);
-        if ((words[0] | words[1]) == 0) continue;
-        for (size_t w = 0; w < 2; ++w) {
-            // One bit per matching byte, at the byte's lowest bit.
-            for (uint64_t bits = words[w] & 0x0101010101010101ull; bits != 0; bits &= bits - 1) {
-                size_t start = base + w * 8 + static_cast<size_t>(__builtin_ctzll(bits)) / 8;
-                if (start > last) return false;
-                if (start % lineLength + len > lineLength) continue;
-                const unsigned char* p = span + start;
-                size_t k = 0;
-                while (k < len && up[p[k]] == term[k]) ++k;
-                if (k == len) return true;
-            }
-        }
-    }
-    return false;
+    return inLines_(term_, pair_, span, length, lineLength);
 }
 
 bool TermMatcher::inAktenzeichen(const unsigned char* field) const {
     unsigned char packed[AktenzeichenBytes + Padding];
     size_t n = 0;
-    for (size_t i = 0; i < AktenzeichenBytes; ++i)
-        if (field[i] != ' ' && field[i] != 0) packed[n++] = field[i];
+    if (compress_) {
+        n = packAktenzeichen(field, packed);
+    } else {
+        for (size_t i = 0; i < AktenzeichenBytes; ++i)
+            if (field[i] != ' ' && field[i] != 0) packed[n++] = field[i];
+    }
     if (n == 0) return false;
     std::memset(packed + n, 0, sizeof packed - n);
     return inLines(packed, n, n);

@@ -32,8 +32,16 @@ class TermMatcher {
     // The Aktenzeichen field is compared with every blank and byte 0 taken out.
     static constexpr size_t AktenzeichenBytes = Datensatz::FieldWidth;
 
+    // The vector instructions the byte pairs are compared with: 16, 32 or 64 bytes at a time.
+    enum class Vectors { Sse2, Avx2, Avx512 };
+    // The widest the processor has.
+    static Vectors best();
+    static bool supported(Vectors v);
+
     // `term` is already upper-cased and free of blanks and bytes 0.
-    explicit TermMatcher(std::string term);
+    explicit TermMatcher(std::string term) : TermMatcher(std::move(term), best()) {}
+    // The same with the given vectors, which the processor must have.
+    TermMatcher(std::string term, Vectors vectors);
 
     const std::string& term() const { return term_; }
 
@@ -45,9 +53,18 @@ class TermMatcher {
     // blanks and bytes 0 are taken out.
     bool inAktenzeichen(const unsigned char* field) const;
 
+    // What the vectors test: the byte pair at `pairAt` and the term's bytes.
+    struct Pair {
+        size_t at = 0;  // the rare byte pair starts at this offset of the term
+        // The bytes that upper-case to the pair's bytes (the same byte twice where there is one).
+        unsigned char first[2] = {0, 0}, second[2] = {0, 0};
+        bool two = false;  // the term has two bytes or more: the second one of the pair counts
+    };
+
   private:
     std::string term_;
-    size_t pairAt_ = 0;  // the rare byte pair starts at this offset of the term
-    // The bytes that upper-case to the pair's bytes (the same byte twice where there is one).
-    unsigned char first_[2] = {0, 0}, second_[2] = {0, 0};
+    Pair pair_;
+    bool (*inLines_)(const std::string& term, const Pair& pair, const unsigned char* span,
+                     size_t length, size_t lineLength) = nullptr;
+    bool compress_ = false;  // the blanks of an Aktenzeichen are taken out 64 bytes at a time
 };

@@ -10,8 +10,16 @@
 
 namespace {
 
+// The memo file of the search before is written whole: a failure of its writing comes out here,
+// as the error of a failed save (the old memo file is still in place).
+void finishMemo(App& app) {
+    app.store.background.wait();
+    app.store.background.raiseFailure();
+}
+
 // The memo of the scope into `hits`; false (after the message) when there is none.
 bool loadMemo(App& app, int scope, HitTable& hits) {
+    finishMemo(app);
     std::string path = memoFileName(app.store.dataDir, scope);
     if (!presentForReading(app.dos, path)) {
         MessageBox(app, 200, 100, "", "      Temporäre Memodatei"_cp, "        nicht vorhanden");
@@ -30,6 +38,7 @@ bool search(App& app, int scope, HitTable& hits) {
     if (s.inputText.empty() || s.inputText == "\x1b") return false;
     SearchTerms terms = prepareTerms(s.inputText);
     app.kit.GtMouseHide();
+    finishMemo(app);
     std::vector<int> rubriken;
     if (scope == thema::Search) {
         for (int r = thema::FirstRubrik; r <= thema::LastRubrik; ++r) rubriken.push_back(r);
@@ -43,7 +52,10 @@ bool search(App& app, int scope, HitTable& hits) {
         MessageBox(app, 200, 100, "", "         Suchbegriff", "       nicht vorhanden");
         return false;
     }
-    saveMemo(app.dos, memoFileName(app.store.dataDir, scope), hits);
+    // The memo file is written while the list is shown; "Memo", a new search, a change of a
+    // record and the end of the program wait for it.
+    app.store.background.start([&dos = app.dos, path = memoFileName(app.store.dataDir, scope),
+                                memo = hits] { saveMemo(dos, path, memo); });
     return true;
 }
 
@@ -74,6 +86,13 @@ ListContent hitListContent(const HitTable& hits, bool allRubriken) {
     return c;
 }
 
+// The memo being written while the list is shown: its failure closes the list with the error.
+// (Held-back work is done first, so that the harness sees its failure before the next input.)
+void raiseMemoFailure(App& app) {
+    app.store.background.settle();
+    app.store.background.raiseFailure();
+}
+
 }  // namespace
 
 void runWordSearch(App& app) {
@@ -88,6 +107,7 @@ void runWordSearch(App& app) {
             return;
         }
         ListContent content = hitListContent(hits, allRubriken);
+        content.poll = [&app] { raiseMemoFailure(app); };
         ListOutcome o = runSelectionList(
             app, allRubriken ? ListForm::HitsAllRubriken : ListForm::HitsOneRubrik, content);
         switch (o.end) {

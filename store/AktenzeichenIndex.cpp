@@ -2,37 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <thread>
 
+#include "platform/DosError.h"
+#include "platform/Threads.h"
 #include "store/CompareKey.h"
 #include "store/Datensatz.h"
+#include "store/RubrikReader.h"
 
 namespace {
 
 constexpr int kLength = Datensatz::FieldWidth;
 
-uint64_t hashKey(const char* key, size_t length) {
-    if (length == 0) return 0;
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ (length * 0xFF51AFD7ED558CCDull);
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, key + i, 8);
-        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-        h ^= h >> 29;
-    }
-    if (i < length) {
-        uint64_t w = 0;
-        std::memcpy(&w, key + i, length - i);
-        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-    }
-    h ^= h >> 32;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 29;
-    return h == 0 ? 1 : h;
-}
+// Records of an A file read at a time: a block that stays in the core's cache.
+constexpr int64_t kHashRecords = 2048;
 
 }  // namespace
 
@@ -44,7 +30,7 @@ uint64_t AktenzeichenIndex::keyHash(const char* bytes, size_t length) {
         large.resize(length);
         key = large.data();
     }
-    return hashKey(key, compareKeyInto(bytes, length, key));
+    return compareKeyHash(key, compareKeyInto(bytes, length, key));
 }
 
 void AktenzeichenIndex::bind(const std::string& dir) {
@@ -58,24 +44,24 @@ void AktenzeichenIndex::forget(int r) {
     rubriken_[r] = RubrikKeys{};
 }
 
-void AktenzeichenIndex::RubrikKeys::build(const char* records, int64_t count, size_t bytes) {
+void AktenzeichenIndex::RubrikKeys::build(const RecordFile& file, int64_t count) {
     hashes.assign(count, 0);
-    char key[kLength];
-    int64_t whole = std::min<int64_t>(count, static_cast<int64_t>(bytes / kLength));
-    for (int64_t i = 0; i < whole; ++i)
-        hashes[i] = hashKey(key, compareKeyInto(records + i * kLength, kLength, key));
-    if (whole < count) {
-        // The last record is cut short: its missing part reads as bytes 0.
-        char last[kLength] = {};
-        std::memcpy(last, records + whole * kLength, bytes - whole * kLength);
-        hashes[whole] = hashKey(key, compareKeyInto(last, kLength, key));
+    uint32_t* into = hashes.data();
+    // The A file in blocks small enough to stay in the core's cache while they are hashed; what
+    // lies beyond its end (the last record cut short, a file cut meanwhile) reads as bytes 0.
+    std::vector<char> block(static_cast<size_t>(kHashRecords * kLength));
+    for (int64_t first = 0; first < count; first += kHashRecords) {
+        const int64_t n = std::min(kHashRecords, count - first);
+        readRecords(file, kLength, first, n, block.data());
+        for (int64_t i = 0; i < n; ++i)
+            into[first + i] = narrowHash(fieldKeyHash(block.data() + i * kLength));
     }
     rehash();
 }
 
 void AktenzeichenIndex::RubrikKeys::rehash() {
     size_t size = 64;
-    while (size < 2 * hashes.size()) size *= 2;
+    while (size < hashes.size()) size *= 2;
     heads.assign(size, -1);
     next.assign(hashes.size(), -1);
     for (size_t i = hashes.size(); i-- > 0;)
@@ -98,10 +84,10 @@ void AktenzeichenIndex::RubrikKeys::unlink(int32_t i) {
 }
 
 void AktenzeichenIndex::refresh(const RubrikTable& table) {
-    // The files are opened and mapped one after the other (each is one step of the fault seam,
-    // in Rubrik order); the keys of the Rubriken that changed are then worked out side by side.
+    // The files are opened one after the other (each is one step of the fault seam, in Rubrik
+    // order); the keys of the Rubriken that changed are then worked out side by side, by as many
+    // threads as there are cores, each reading its files in blocks.
     RecordFile files[RubrikTable::Rubriken + 1];
-    FileView views[RubrikTable::Rubriken + 1];
     FileStamp stamps[RubrikTable::Rubriken + 1];
     std::vector<int> changed;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
@@ -109,42 +95,43 @@ void AktenzeichenIndex::refresh(const RubrikTable& table) {
         if (a.openIfExists(table.fileName(dir_, r, 'A'), kLength)) stamps[r] = a.stamp();
         if (rubriken_[r].known && stamps[r] == rubriken_[r].stamp) continue;
         rubriken_[r].known = false;
-        if (a.isOpen()) views[r] = a.view();
         changed.push_back(r);
     }
-    // A failure of any of them (out of memory, above all) is handed back to this thread once
+    // A failure of any of them (out of memory, a read error) is handed back to this thread once
     // all have ended, and then goes on as the error it is.
     std::exception_ptr failures[RubrikTable::Rubriken + 1];
-    auto work = [&](int r) {
-        try {
-            // The count as the program counts a Rubrik: size / 60, rounded.
-            int64_t count = static_cast<int64_t>((views[r].size() + kLength / 2) / kLength);
-            rubriken_[r].build(views[r].data(), count, views[r].size());
-        } catch (...) {
-            // Nothing half built stays behind to be asked.
-            rubriken_[r].hashes.clear();
-            rubriken_[r].heads.clear();
-            rubriken_[r].next.clear();
-            failures[r] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> workers;
-    std::vector<int> here;  // worked out on this thread: the first, and any no thread took
-    for (size_t i = 0; i < changed.size(); ++i) {
-        if (i > 0) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < changed.size();) {
+            int r = changed[i];
             try {
-                workers.emplace_back(work, changed[i]);
-                continue;
-            } catch (const std::exception&) {
-                // No thread to be had (out of memory): this one does it.
+                // The count as the program counts a Rubrik: size / 60, rounded.
+                int64_t size = files[r].isOpen() ? std::max<int64_t>(stamps[r].size, 0) : 0;
+                rubriken_[r].build(files[r], (size + kLength / 2) / kLength);
+            } catch (...) {
+                // Nothing half built stays behind to be asked.
+                rubriken_[r].hashes.clear();
+                rubriken_[r].heads.clear();
+                rubriken_[r].next.clear();
+                failures[r] = std::current_exception();
             }
         }
-        here.push_back(changed[i]);
+    };
+    const size_t threads = std::min<size_t>(static_cast<size_t>(usableCores()), changed.size());
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::exception&) {
+            break;  // no thread to be had (out of memory): the others do it
+        }
     }
-    for (int r : here) work(r);
+    work();
     for (std::thread& t : workers) t.join();
     for (int r : changed)
-        if (failures[r]) std::rethrow_exception(failures[r]);
+        if (failures[r])
+            memoryErrorsAsDosError(
+                [&] { std::rethrow_exception(failures[r]); });  // 7, not bad_alloc
     for (int r : changed) {
         rubriken_[r].stamp = stamps[r];
         rubriken_[r].known = true;
@@ -152,7 +139,7 @@ void AktenzeichenIndex::refresh(const RubrikTable& table) {
 }
 
 bool AktenzeichenIndex::mayHold(const std::string& key) const {
-    uint64_t hash = hashKey(key.data(), key.size());
+    uint32_t hash = narrowHash(compareKeyHash(key.data(), key.size()));
     if (hash == 0) return false;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         const RubrikKeys& k = rubriken_[r];
@@ -176,7 +163,8 @@ void AktenzeichenIndex::noteStamp(int r, const FileStamp& after) {
 void AktenzeichenIndex::noteWritten(int r, int64_t recNo, std::string_view aktenzeichen) {
     if (r < 1 || r > RubrikTable::Rubriken || !rubriken_[r].known || recNo < 1) return;
     RubrikKeys& k = rubriken_[r];
-    uint64_t hash = keyHash(aktenzeichen.data(), std::min<size_t>(aktenzeichen.size(), kLength));
+    uint32_t hash =
+        narrowHash(keyHash(aktenzeichen.data(), std::min<size_t>(aktenzeichen.size(), kLength)));
     size_t i = static_cast<size_t>(recNo - 1);
     if (i < k.hashes.size()) {
         if (k.hashes[i] == hash) return;
@@ -187,7 +175,7 @@ void AktenzeichenIndex::noteWritten(int r, int64_t recNo, std::string_view akten
     }
     k.hashes.resize(i + 1, 0);
     k.hashes[i] = hash;
-    if (k.heads.size() < 2 * k.hashes.size()) {
+    if (k.heads.size() < k.hashes.size()) {
         k.rehash();
     } else {
         k.next.resize(k.hashes.size(), -1);
@@ -211,7 +199,7 @@ void AktenzeichenIndex::noteRecords(int r, int64_t records, const FileStamp& aft
 
 std::vector<AktenzeichenIndex::Hit> AktenzeichenIndex::candidates(const std::string& key) const {
     std::vector<Hit> found;
-    uint64_t hash = hashKey(key.data(), key.size());
+    uint32_t hash = narrowHash(compareKeyHash(key.data(), key.size()));
     if (hash == 0) return found;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         const RubrikKeys& k = rubriken_[r];

@@ -57,16 +57,22 @@ class AktenzeichenIndex {
 
     // The compare key's hash as the index keeps it; 0 stands for an empty key.
     static uint64_t keyHash(const char* bytes, size_t length);
+    // The hash in the 32 bits a record's entry keeps of it (0 still the empty key alone).
+    static uint32_t narrowHash(uint64_t hash) {
+        uint32_t n = static_cast<uint32_t>(hash ^ (hash >> 32));
+        return hash == 0 ? 0 : n == 0 ? 1 : n;
+    }
 
   private:
     // The keys of one Rubrik: the hash of each record (index recNo - 1) and a chained table
     // over them.
     struct RubrikKeys {
-        std::vector<uint64_t> hashes;
+        std::vector<uint32_t> hashes;  // narrowed (narrowHash), 0 for an empty key
         std::vector<int32_t> heads, next;
         FileStamp stamp;
         bool known = false;
-        void build(const char* records, int64_t count, size_t bytes);
+        // The hashes of the first `count` records of the A file.
+        void build(const RecordFile& file, int64_t count);
         void rehash();
         void link(int32_t i);
         void unlink(int32_t i);

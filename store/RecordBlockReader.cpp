@@ -15,6 +15,12 @@ RecordBlockReader::RecordBlockReader(const RubrikReader& rubrik, int64_t first, 
       recNo_(first - 1),
       last_(last) {}
 
+RecordBlockReader::RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last,
+                                     Buffers& buffers)
+    : RecordBlockReader(rubrik, first, last) {
+    buffers_ = &buffers;
+}
+
 bool RecordBlockReader::next() {
     if (recNo_ >= last_) return false;
     ++recNo_;
@@ -26,12 +32,13 @@ void RecordBlockReader::readBlock() {
     blockFirst_ = recNo_;
     blockCount_ = std::min(kBlockRecords, last_ - recNo_ + 1);
     for (int p = 0; p < record_part::Count; ++p) {
-        blocks_[p].resize(static_cast<size_t>(blockCount_ * partBytes(p)));
-        readRecords(*files_[p], partBytes(p), blockFirst_ - 1, blockCount_, blocks_[p].data());
+        std::string& block = buffers_->blocks[p];
+        block.resize(static_cast<size_t>(blockCount_ * partBytes(p)));
+        readRecords(*files_[p], partBytes(p), blockFirst_ - 1, blockCount_, block.data());
     }
 }
 
 std::string_view RecordBlockReader::field(int part) const {
     int64_t at = (recNo_ - blockFirst_) * partBytes(part);
-    return std::string_view(blocks_[part]).substr(at, partBytes(part));
+    return std::string_view(buffers_->blocks[part]).substr(at, partBytes(part));
 }

@@ -14,9 +14,19 @@
 
 class RecordBlockReader {
   public:
+    // The blocks a reader reads into; kept by a caller that reads many runs one after the
+    // other, so that each run does not take fresh memory.
+    struct Buffers {
+        std::string blocks[record_part::Count];
+    };
+
     // Records first..last (from 1) of the set, or of the Rubrik's files.
     RecordBlockReader(const RubrikFileSet& set, int64_t first, int64_t last);
     RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last);
+    // The same into the caller's buffers, which must outlive the reader.
+    RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last, Buffers& buffers);
+    RecordBlockReader(const RecordBlockReader&) = delete;
+    RecordBlockReader& operator=(const RecordBlockReader&) = delete;
     // Moves to the next record; false after the last one.
     bool next();
     int64_t recNo() const { return recNo_; }
@@ -27,7 +37,8 @@ class RecordBlockReader {
     void readBlock();
 
     const RecordFile* files_[record_part::Count];
-    std::string blocks_[record_part::Count];
+    Buffers own_;
+    Buffers* buffers_ = &own_;
     int64_t blockFirst_ = 0, blockCount_ = 0;
     int64_t recNo_, last_;
 };

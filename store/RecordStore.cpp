@@ -152,6 +152,7 @@ void RecordStore::appendNewDatensatz(int r) {
 }
 
 void RecordStore::overwriteDatensatz(double n) {
+    background.wait();
     RecordFile* files[] = {&current.a, &current.g, &current.s, &current.t};
     int64_t rec = roundRecNo(n);
     if (rec < 1) throw DosError(dos_error::BadRecordNumber, "bad record number");

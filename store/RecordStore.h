@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "platform/BackgroundTask.h"
 #include "platform/Dos.h"
 #include "store/AktenzeichenIndex.h"
 #include "store/Datensatz.h"
@@ -32,6 +33,11 @@ class RecordStore {
     RubrikFileSet second;
     // The compare keys of the stored Aktenzeichen of dataDir; every write below tells it.
     AktenzeichenIndex azIndex;
+    // Work that reads the record files of dataDir on a thread of its own (the memo file of the
+    // last search, written from its hits): a record changed in place waits for it first, so
+    // that it reads the records as they were when it started. Its failure is the caller's to
+    // take. Declared last, so that it has ended before anything else of the store goes.
+    BackgroundTask background;
 
     // Rolls back a change that an interrupted run left half done (silently: a journal that
     // cannot be carried out now is tried again before a Rubrik is opened), then sets every count

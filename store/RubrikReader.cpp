@@ -31,6 +31,11 @@ void RubrikReader::openAll() {
     for (int p = 0; p < record_part::Count; ++p) open(p);
 }
 
+void RubrikReader::close(int part) {
+    views_[part] = FileView();
+    files_[part].close();
+}
+
 bool RubrikReader::openIfExists(int part) {
     return files_[part].openIfExists(paths_[part], partBytes(part));
 }
@@ -48,6 +53,40 @@ std::string RubrikReader::record(int part, int64_t recNo) const {
     std::string bytes(static_cast<size_t>(partBytes(part)), '\0');
     read(part, recNo - 1, 1, bytes.data());
     return bytes;
+}
+
+void RubrikReader::map(int part) {
+    if (files_[part].isOpen()) views_[part] = files_[part].view();
+}
+
+const char* RubrikReader::records(int part, int64_t first, int64_t count,
+                                  std::vector<char>& buffer) const {
+    const size_t bytes = static_cast<size_t>(partBytes(part));
+    const size_t offset = static_cast<size_t>(first) * bytes;
+    const size_t length = static_cast<size_t>(count) * bytes;
+    const FileView& view = views_[part];
+    if (view.mapped()) {
+        view.checkRead();
+        // The mapping holds at least a page of bytes 0 behind the file: the padding is there.
+        if (offset + length <= view.size()) return view.data() + offset;
+    }
+    if (buffer.size() < length + Padding) buffer.resize(length + Padding);
+    char* into = buffer.data();
+    if (view.mapped()) {
+        // The file ends inside the records: what it holds, then bytes 0.
+        size_t held = offset < view.size() ? view.size() - offset : 0;
+        std::copy(view.data() + offset, view.data() + offset + held, into);
+        std::fill(into + held, into + length, '\0');
+    } else {
+        readRecords(files_[part], partBytes(part), first, count, into);
+    }
+    std::fill(into + length, into + length + Padding, '\0');
+    return into;
+}
+
+void RubrikReader::release(int part, int64_t first, int64_t count) const {
+    const size_t bytes = static_cast<size_t>(partBytes(part));
+    views_[part].release(static_cast<size_t>(first) * bytes, static_cast<size_t>(count) * bytes);
 }
 
 void readRecords(const RecordFile& file, int64_t recordBytes, int64_t first, int64_t count,

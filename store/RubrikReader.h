@@ -2,17 +2,27 @@
 // The files of one Rubrik in a directory, opened for reading only: nothing is created or changed.
 // Every open and read goes through the fault seam of platform/Dos. A part whose file is not open
 // reads as bytes 0, as does the part of a record beyond the end of its file.
+//
+// A part can be mapped for a pass over many records (map()); records() then hands out the
+// records where the mapping holds them, without copying, and reads them in blocks where the
+// system refused the mapping. The bytes of a mapping are read inside guarded(), which turns a
+// file cut shorter under the mapping into the error of a failed read (platform/MappedRead.h).
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Dos.h"
+#include "platform/MappedRead.h"
 #include "store/RecordLayout.h"
 #include "store/RubrikTable.h"
 
 class RubrikReader {
   public:
+    // Readable bytes that follow the records records() hands out (their content is no record's).
+    static constexpr size_t Padding = 64;
+
     RubrikReader(const RubrikTable& table, const std::string& dir, int rubrik);
 
     int rubrik() const { return rubrik_; }
@@ -31,6 +41,8 @@ class RubrikReader {
     // Opens the part's file if there is one: false when there is none (nothing is created).
     bool openIfExists(int part);
     bool isOpen(int part) const { return files_[part].isOpen(); }
+    // Closes the part's file and drops its mapping.
+    void close(int part);
 
     // The part's size in bytes; 0 when it is not open.
     int64_t sizeBytes(int part) const;
@@ -48,13 +60,35 @@ class RubrikReader {
     void read(int part, int64_t first, int64_t count, char* into) const;
     // Record recNo (from 1) of the part.
     std::string record(int part, int64_t recNo) const;
-    // The part's file as it is now, mapped for reading; one read of the fault seam.
-    FileView view(int part) const { return files_[part].view(); }
+
+    // Maps the open part's file as it is now, for a pass over its records; where the system
+    // refuses the mapping, the part is read in blocks instead. One read of the fault seam.
+    void map(int part);
+    bool mapped(int part) const { return views_[part].mapped(); }
+    // Records first .. first + count - 1 (from 0) of the part, followed by Padding readable
+    // bytes: straight from the mapping where it holds them, else read (or copied from what the
+    // mapping holds) into `buffer`, which grows as needed; beyond the end of the file, bytes 0.
+    // One read of the fault seam (none for a part that is not open). Call it inside guarded();
+    // the bytes stay valid until `buffer` is used again.
+    const char* records(int part, int64_t first, int64_t count, std::vector<char>& buffer) const;
+    // Runs `read`, which reads the mappings of this Rubrik's parts (through records()), under
+    // the guard of platform/MappedRead.h: a file cut shorter under its mapping throws DosError.
+    template <class F>
+    void guarded(F&& read) const {
+        const FileView* views[record_part::Count] = {&views_[0], &views_[1], &views_[2],
+                                                     &views_[3]};
+        readMapped(views, read);
+    }
+    // Gives back the memory that the mapping of records first .. first + count - 1 of the part
+    // holds, once they are read; reading them again maps them again.
+    void release(int part, int64_t first, int64_t count) const;
+
     FileStamp stamp(int part) const { return files_[part].stamp(); }
     const RecordFile& file(int part) const { return files_[part]; }
 
   private:
     std::array<RecordFile, record_part::Count> files_;
+    std::array<FileView, record_part::Count> views_;
     std::array<std::string, record_part::Count> paths_;
     int rubrik_;
 };

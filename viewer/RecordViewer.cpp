@@ -135,6 +135,12 @@ ViewerStep commandLoop(App& app) {
         return viewerCommandForKey(key);
     };
     for (;;) {
+        if (app.store.background.failed()) {
+            // The memo file of a search, written in the background, failed: its error box, and
+            // the viewer goes on.
+            app.state.errorContext = context::Viewer;
+            app.store.background.raiseFailure();
+        }
         app.kit.GtMouseShow();
         int command = pollCommand(app, keyMap);
         if (command < viewer::Quit || command > viewer::Change) continue;

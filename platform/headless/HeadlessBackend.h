@@ -42,6 +42,9 @@ class HeadlessBackend : public Backend {
         std::string outDir = ".";
         std::string traceFile;
         bool mouse = true;
+        // The program's background work is done before each input (the same run every time);
+        // off, it runs on its threads as in the window.
+        bool settleBackground = true;
     };
     HeadlessBackend(std::vector<ScriptItem> script, Options options, VirtualClock clock);
     ~HeadlessBackend() override;
@@ -58,6 +61,7 @@ class HeadlessBackend : public Backend {
     bool takeRefusedClose() override;
     std::string clipboardText() override { return clipboard_; }
     void setClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
+    bool settlesBackgroundWork() const override { return options_.settleBackground; }
 
     // The 80 x 25 cell read-back as UTF-8 lines (every blank or flat cell a space).
     static std::string cellDump(const Screen& screen);

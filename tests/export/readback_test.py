@@ -65,6 +65,11 @@ write_rubrik(data, "JXKAC", [(b"3 C 3/93", b"LG", b"Reise", [b"eins"]),
 write_rubrik(data, "JXKAE", [(b"5 E 5/95", b"BGH", b"nie da", [b"Miete"])], skip=("S",))
 for letter in "AGT":
     os.rename(os.path.join(data, f"JXKAE{letter}.jxd"), os.path.join(data, f"JXKAE{letter}.JXD"))
+# Rubrik 10: records enough for several pieces of the export's threads, which must come out
+# whole and in their order.
+many = [(b"%d J %d/99" % (n, n), b"AG \x84%d" % n, b"Wort %d" % n, [b"Zeile %d" % n, b"\x81"])
+        for n in range(1, 9001)]
+write_rubrik(data, "JXKAJ", many)
 # The Rubrik names of the title file, one with a comma (quoted there).
 with open(os.path.join(data, "jxtitel.dat"), "wb") as f:
     f.write(b"Verkehr\r\nBank\r\n\"Reise, Flug\"\r\nAllgemein\r\nMiete & Pacht\r\nB6\r\nB7\r\n"
@@ -98,7 +103,8 @@ expected = [
      "Stichwort": "Flug", "Text": "zwei"},
     {"Rubrik": "Miete & Pacht", "Nr": 1, "Aktenzeichen": "5 E 5/95", "Gericht": "BGH",
      "Stichwort": "", "Text": "Miete"},
-]
+] + [{"Rubrik": "Tips", "Nr": n, "Aktenzeichen": "%d J %d/99" % (n, n), "Gericht": "AG ä%d" % n,
+      "Stichwort": "Wort %d" % n, "Text": "Zeile %d\nü" % n} for n in range(1, 9001)]
 
 
 def run(*args, stdout=subprocess.PIPE):

@@ -109,6 +109,7 @@ PlayResult play(const DataDir& dir, const std::string& script, const PlayOptions
     o.outDir = result.out.string();
     o.traceFile = tracePath.string();
     o.mouse = options.mouse;
+    o.settleBackground = options.settleBackground;
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
     if (chdir(dir.path().c_str()) != 0) return result;

@@ -47,6 +47,9 @@ struct PlayOptions {
     bool mouse = true;
     std::string clock = "2026-01-05 09:00:00";
     bool printerUnavailable = false;  // the printer file cannot be opened
+    // Background work done before each input (the harness's way, the same run every time); off,
+    // it runs on its own thread meanwhile, as in the window.
+    bool settleBackground = true;
 };
 
 // Runs the script; the start-up dialogs are the script's own business.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "store/AktenzeichenIndex.h"
 #include "store/CompareKey.h"
@@ -67,4 +68,24 @@ TEST(AktenzeichenIndex, FollowsWritesOfTheProgramAndOfOthers) {
         std::filesystem::remove(d.path() / (std::string("JXKAA") + l + ".jxd"));
     index.refresh(table);
     EXPECT_TRUE(index.find(table, "A").empty());
+}
+
+TEST(CompareKey, TheHashOfAStoredFieldIsTheHashOfItsKey) {
+    // The index hashes stored fields at once (64 bytes at a time where the processor can) and a
+    // typed key through its compare key: both must agree, or a stored duplicate is missed.
+    std::mt19937 rng(60);
+    const std::string common = cp("az 12/95 Ü äöüéñåç ß") + std::string(3, '\0');
+    for (int i = 0; i < 20000; ++i) {
+        std::string field(60, ' ');
+        size_t used = rng() % 61;
+        for (size_t k = 0; k < used; ++k)
+            field[k] =
+                rng() % 4 == 0 ? static_cast<char>(rng() % 256) : common[rng() % common.size()];
+        std::string key = compareKey(field);
+        ASSERT_EQ(fieldKeyHash(field.data()), compareKeyHash(key.data(), key.size()))
+            << "field of " << used << " bytes";
+        ASSERT_EQ(key.empty(), compareKeyHash(key.data(), key.size()) == 0);
+        ASSERT_EQ(AktenzeichenIndex::keyHash(field.data(), field.size()),
+                  compareKeyHash(key.data(), key.size()));
+    }
 }

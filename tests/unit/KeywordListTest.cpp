@@ -114,3 +114,17 @@ TEST(KeywordList, LinesPastSixteenBitsNameTheirRecordsExactly) {
     EXPECT_EQ(kw.recordOf(70000), (std::pair<int, int64_t>{1, 70000}));
     EXPECT_EQ(kw.recordOf(70003), (std::pair<int, int64_t>{2, 3}));
 }
+
+TEST(KeywordList, AnSFileCutWhileTheListIsDrawnIsError62) {
+    // The list reads its lines from the mapped S file as it draws them; another program cuts
+    // the file to nothing before the first line (the second read of the file): the error box of
+    // a short file, the list closed, the main screen again, the program still running.
+    DataDir d;
+    d.addRecords(1, worded(30));
+    auto r = play(d, std::string(kToMainMenu) + "fault read cut 2 JXKAAS\nkey l\nkey Enter\n" +
+                         "cells after\nkey 2\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.trace.find("\" !!! FEHLER !!! Nr.: 62\""), std::string::npos);
+    EXPECT_NE(after(r.trace, "!!! FEHLER !!!").find("\"Thema: Auswahl\""), std::string::npos);
+    EXPECT_EQ(r.file("JXKAAS.jxd"), "");
+}

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Dos.h"
 #include "platform/DosError.h"
 #include "search/MemoFile.h"
+#include "search/RecordScan.h"
+#include "store/RubrikTable.h"
 #include "tests/support/Play.h"
 
 namespace {
@@ -95,4 +98,38 @@ TEST(MemoFile, BrokenFilesAreError62) {
         }
     }
     EXPECT_GT(files, 0);
+}
+
+TEST(MemoFile, AScanWritesTheBytesOfItsHitsOneByOne) {
+    // The memo file of a scan is made from its hits in pieces, several side by side, with the
+    // Stichwörter read from the S files: the bytes must be those of the same hits added one by
+    // one. Stichwörter that need the hexadecimal form, bytes 0 and umlauts; more hits than one
+    // piece holds, in two Rubriken.
+    DataDir d;
+    const std::string odd[] = {"Zitat \"so\"",           "Zeile\r\nzwei", std::string("A\0B", 3),
+                               cp("Mietminderung Lärm"), "nur \n",        ""};
+    std::vector<DataDir::Record> one, three;
+    for (int n = 1; n <= 70000; ++n)
+        one.push_back({"AZ " + std::to_string(n), "Gericht", odd[n % 6] + std::to_string(n), ""});
+    for (int n = 1; n <= 5; ++n) three.push_back({"AZ", "Gericht", odd[n], "Text"});
+    d.addRecords(1, one);
+    d.addRecords(3, three);
+    std::array<double, 11> counts{};
+    counts[1] = 70000;
+    counts[3] = 5;
+    Dos dos;
+    RubrikTable table;
+    std::string dir = d.path().string() + "/";
+    HitTable scanned = scanRubriken(dos, {table, dir, counts, {1, 3}}, prepareTerms("gericht"));
+    ASSERT_EQ(scanned.size(), 70005u);
+    scanned.searchTerm = "GERICHT";
+    HitTable stored;
+    stored.searchTerm = scanned.searchTerm;
+    for (size_t i = 0; i < scanned.size(); ++i) {
+        HitTable::Hit h = scanned.hit(i);
+        stored.add(scanned.rubrikName(i), h.shownNo, scanned.stichwort(i), h.rubrik, h.recNo);
+    }
+    saveMemo(dos, dir + "O.tmp", scanned);
+    EXPECT_TRUE(d.read("O.tmp") == memoText(stored));
+    expectSame(parseMemo(d.read("O.tmp")), stored);
 }

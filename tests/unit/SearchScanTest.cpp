@@ -162,27 +162,32 @@ TEST(RecordScan, SameHitsAsTheRecordByRecordRules) {
     Dos dos;
     RubrikTable table;
     std::string dir = d.path().string() + "/";
-    for (const std::string& input : inputs) {
-        SearchTerms terms = prepareTerms(input);
-        HitTable hits = scanRubriken(dos, {table, dir, counts, {1, 2, 3, 4, 5}}, terms);
-        size_t k = 0;
-        bool same = true;
-        for (auto& [rubrik, records] : rubriken) {
-            if (rubrik == 2) continue;
-            for (size_t n = 0; n < records.size() && same; ++n) {
-                if (!referenceHit(compared[rubrik][n], terms)) continue;
-                same = k < hits.size() && hits.hit(k).rubrik == rubrik &&
-                       hits.hit(k).recNo == static_cast<int64_t>(n + 1) &&
-                       hits.hit(k).shownNo == hits.hit(k).recNo &&
-                       hits.stichwort(k) == records[n].s &&
-                       hits.rubrikName(k) == table.caption(rubrik);
-                ++k;
+    // The files read in blocks, and mapped.
+    for (bool mapped : {false, true})
+        for (const std::string& input : inputs) {
+            SCOPED_TRACE(mapped ? "mapped" : "read in blocks");
+            SearchTerms terms = prepareTerms(input);
+            ScanScope scope{table, dir, counts, {1, 2, 3, 4, 5}};
+            scope.mapFiles = mapped;
+            HitTable hits = scanRubriken(dos, scope, terms);
+            size_t k = 0;
+            bool same = true;
+            for (auto& [rubrik, records] : rubriken) {
+                if (rubrik == 2) continue;
+                for (size_t n = 0; n < records.size() && same; ++n) {
+                    if (!referenceHit(compared[rubrik][n], terms)) continue;
+                    same = k < hits.size() && hits.hit(k).rubrik == rubrik &&
+                           hits.hit(k).recNo == static_cast<int64_t>(n + 1) &&
+                           hits.hit(k).shownNo == hits.hit(k).recNo &&
+                           hits.stichwort(k) == records[n].s &&
+                           hits.rubrikName(k) == table.caption(rubrik);
+                    ++k;
+                }
             }
+            EXPECT_TRUE(same && k == hits.size())
+                << "input \"" << cp437::toUtf8(input) << "\": " << hits.size() << " hits, " << k
+                << " expected so far";
         }
-        EXPECT_TRUE(same && k == hits.size())
-            << "input \"" << cp437::toUtf8(input) << "\": " << hits.size() << " hits, " << k
-            << " expected so far";
-    }
 }
 
 TEST(RecordScan, ReadErrorOfAnyBlockEndsTheScan) {
@@ -204,4 +209,81 @@ TEST(RecordScan, ReadErrorOfAnyBlockEndsTheScan) {
         }
     }
     Faults::instance().clear();
+}
+
+TEST(TermMatcher, EveryVectorWidthFindsWhatThePlainSearchFinds) {
+    // Random spans of lines, and terms from the same few bytes, so that they often stand in a
+    // line, across a line end, at its very start and end; every width the processor has against
+    // a plain search line by line.
+    std::mt19937 rng(424242);
+    const std::string alphabet = cp("abAB äÄ") + std::string(1, '\0');
+    std::vector<TermMatcher::Vectors> widths;
+    for (auto v :
+         {TermMatcher::Vectors::Sse2, TermMatcher::Vectors::Avx2, TermMatcher::Vectors::Avx512})
+        if (TermMatcher::supported(v)) widths.push_back(v);
+    int found = 0;
+    for (int round = 0; round < 3000; ++round) {
+        size_t lineLength = 1 + rng() % 90, lines = 1 + rng() % 4;
+        std::string span(lineLength * lines, ' ');
+        for (char& c : span) c = alphabet[rng() % alphabet.size()];
+        std::string term(1 + rng() % 4, ' ');
+        for (char& c : term) c = alphabet[rng() % (alphabet.size() - 2)];  // no blank, no byte 0
+        term = upper(term);
+        bool expected = false;
+        for (size_t l = 0; l < lines; ++l)
+            expected = expected || upper(span.substr(l * lineLength, lineLength)).find(term) !=
+                                       std::string::npos;
+        std::string aktenzeichen = span.substr(0, 60);
+        aktenzeichen.resize(60, ' ');
+        std::string packed;
+        for (char c : aktenzeichen)
+            if (c != ' ' && c != '\0') packed += c;
+        bool inAz = !packed.empty() && upper(packed).find(term) != std::string::npos;
+        found += expected;
+        span.append(TermMatcher::Padding, 'a');
+        aktenzeichen.append(TermMatcher::Padding, 'a');
+        auto at = [](const std::string& s) {
+            return reinterpret_cast<const unsigned char*>(s.data());
+        };
+        for (auto v : widths) {
+            TermMatcher m(term, v);
+            EXPECT_EQ(m.inLines(at(span), lineLength * lines, lineLength), expected)
+                << "width " << static_cast<int>(v) << ", term \"" << cp437::toUtf8(term) << "\"";
+            EXPECT_EQ(m.inAktenzeichen(at(aktenzeichen)), inAz) << "width " << static_cast<int>(v);
+        }
+    }
+    EXPECT_GT(found, 300);  // the cases did find something
+}
+
+TEST(RecordScan, AFileCutUnderTheScan) {
+    // Another program cuts the T file to nothing while the scan reads it (at its third read):
+    // mapped, that is a fault of the system in the reading thread, which must come out as the
+    // error of a short file (62) and not end the program; read in blocks, the rest reads as
+    // bytes 0, as a short file does.
+    std::vector<DataDir::Record> records(ScanBlockRecords * 3, {"AZ", "Gericht", "Wort", "Text"});
+    std::array<double, 11> counts{};
+    counts[1] = static_cast<double>(records.size());
+    Dos dos;
+    RubrikTable table;
+    for (bool mapped : {true, false}) {
+        SCOPED_TRACE(mapped ? "mapped" : "read in blocks");
+        DataDir d;
+        d.addRecords(1, records);
+        Faults::instance().clear();
+        Faults::instance().resetFired();
+        Faults::instance().add({FaultOp::Read, fault_kind::Cut, 3, false, "JXKAAT"});
+        ScanScope scope{table, d.path().string() + "/", counts, {1}};
+        scope.mapFiles = mapped;
+        try {
+            HitTable hits = scanRubriken(dos, scope, prepareTerms("text"));
+            EXPECT_FALSE(mapped) << "no error";
+            EXPECT_LT(hits.size(), records.size());  // the texts after the cut are gone
+        } catch (const DosError& e) {
+            EXPECT_TRUE(mapped) << "error " << e.number();
+            EXPECT_EQ(e.number(), 62);
+        }
+        EXPECT_EQ(Faults::instance().fired(), 1);
+        EXPECT_EQ(std::filesystem::file_size(d.path() / "JXKAAT.jxd"), 0u);
+        Faults::instance().clear();
+    }
 }

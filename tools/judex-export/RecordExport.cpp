@@ -1,14 +1,26 @@
 #include "tools/judex-export/RecordExport.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "platform/DosError.h"
 #include "platform/TextFormat.h"
+#include "platform/Threads.h"
 #include "store/Datensatz.h"
 #include "store/RecordBlockReader.h"
 #include "store/RubrikReader.h"
@@ -17,58 +29,167 @@
 
 namespace {
 
+// How each CP437 byte leaves as UTF-8 (a byte 0 as a blank): up to three bytes, kept in eight so
+// that one copy of eight bytes writes any of them.
+struct Utf8Forms {
+    struct Form {
+        char bytes[8];
+        size_t length;
+    };
+    Form of[256];
+    Utf8Forms() {
+        for (int c = 0; c < 256; ++c) {
+            std::string u;
+            cp437::appendUtf8(u, c == 0 ? U' ' : cp437::toUnicode(static_cast<unsigned char>(c)));
+            std::copy(u.begin(), u.end(), of[c].bytes);
+            of[c].length = u.size();
+        }
+    }
+};
+const Utf8Forms& utf8Forms() {
+    static const Utf8Forms forms;
+    return forms;
+}
+
+// Bytes 0x20 to 0x7E, which leave as they are: a bit for each of the 16 bytes at `p`.
+unsigned plainAscii(const char* p) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
+                                      _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+    return static_cast<unsigned>(_mm_movemask_epi8(printable));
+}
+
+// The length of a field without its trailing blanks and bytes 0; eight bytes at a time.
+size_t trimmedLength(std::string_view s) {
+    size_t end = s.size();
+    while (end >= 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + end - 8, 8);
+        if ((w & ~0x2020202020202020ull) != 0) break;
+        end -= 8;
+    }
+    while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0')) --end;
+    return end;
+}
+
+// Readable bytes that convert() needs behind the bytes it converts, and the room it needs behind
+// what it writes.
+constexpr size_t kConvertSlack = 32;
+
+// The n CP437 bytes at `s` as UTF-8 at `p`, a byte 0 as a blank; returns the end of what it
+// wrote. Sixteen bytes at a time: the plain ASCII bytes before each other byte are copied as a
+// whole (what is copied past them is overwritten by what follows), the other byte through the
+// table. Writes at most 3 * n bytes, and touches kConvertSlack bytes beyond them.
+char* convert(const char* s, size_t n, char* p) {
+    const Utf8Forms& forms = utf8Forms();
+    for (size_t i = 0; i < n; i += 16) {
+        const size_t limit = std::min<size_t>(16, n - i);
+        unsigned other = ~plainAscii(s + i) & ((1u << limit) - 1);
+        size_t done = 0;
+        for (; other != 0; other &= other - 1) {
+            size_t k = static_cast<size_t>(__builtin_ctz(other));
+            std::memcpy(p, s + i + done, 16);
+            p += k - done;
+            const Utf8Forms::Form& f = forms.of[static_cast<unsigned char>(s[i + k])];
+            std::memcpy(p, f.bytes, 8);
+            p += f.length;
+            done = k + 1;
+        }
+        std::memcpy(p, s + i + done, 16);
+        p += limit - done;
+    }
+    return p;
+}
+
+// Buffers of one thread's conversions: the bytes read with room behind them, and the bytes
+// written.
+struct ConvertBuffers {
+    std::vector<char> input, output;
+    const char* in(std::string_view bytes) {
+        if (input.size() < bytes.size() + kConvertSlack) input.resize(bytes.size() + kConvertSlack);
+        std::copy(bytes.begin(), bytes.end(), input.data());
+        return input.data();
+    }
+    char* out(size_t n) {
+        if (output.size() < 3 * n + kConvertSlack) output.resize(3 * n + kConvertSlack);
+        return output.data();
+    }
+};
+ConvertBuffers& convertBuffers() {
+    thread_local ConvertBuffers buffers;
+    return buffers;
+}
+
 // The CP437 bytes of a field as UTF-8, a byte 0 as a blank, trailing blanks left off, appended.
 void appendTrimmed(std::string& out, std::string_view cp437) {
-    size_t end = cp437.size();
-    while (end > 0 && (cp437[end - 1] == ' ' || cp437[end - 1] == '\0')) --end;
-    for (size_t i = 0; i < end; ++i) {
-        unsigned char c = static_cast<unsigned char>(cp437[i]);
-        if (c == 0) c = ' ';
-        if (c >= 0x20 && c < 0x7F)
-            out += static_cast<char>(c);
-        else
-            cp437::appendUtf8(out, cp437::toUnicode(c));
+    const size_t n = trimmedLength(cp437);
+    ConvertBuffers& b = convertBuffers();
+    const char* s = b.in(cp437.substr(0, n));
+    char* start = b.out(n);
+    out.append(start, static_cast<size_t>(convert(s, n, start) - start));
+}
+
+// Appends `s` with each byte for which `special` holds written by `write`; the bytes between
+// them go out in runs.
+template <class Special, class Write>
+void appendEscaped(std::string& out, const std::string& s, Special special, Write write) {
+    size_t from = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (!special(static_cast<unsigned char>(s[i]))) continue;
+        out.append(s, from, i - from);
+        write(s[i]);
+        from = i + 1;
     }
+    out.append(s, from, std::string::npos);
+}
+
+void appendNumber(std::string& out, long long n) {
+    char digits[24];
+    out.append(digits,
+               static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
 }
 
 void appendCsvField(std::string& out, const std::string& s) {
     out += '"';
-    for (char c : s) {
-        if (c == '"') out += '"';
-        out += c;
+    // Quotes are rare: the text between them goes out whole.
+    size_t from = 0;
+    for (size_t q = s.find('"'); q != std::string::npos; q = s.find('"', q + 1)) {
+        out.append(s, from, q + 1 - from);
+        out += '"';
+        from = q + 1;
     }
+    out.append(s, from, std::string::npos);
     out += '"';
 }
 
 void appendJsonString(std::string& out, const std::string& s) {
     out += '"';
-    for (char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
+    appendEscaped(
+        out, s, [](unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; },
+        [&out](char c) {
+            switch (c) {
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default: {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\u%04x", c);
                     out += buf;
-                } else {
-                    out += c;
                 }
-        }
-    }
+            }
+        });
     out += '"';
 }
 
@@ -100,29 +221,154 @@ RubrikReader openRubrik(Dos& dos, const RubrikTable& table, const std::string& d
     return files;
 }
 
+// Records per piece of the text that one thread makes: a few megabytes.
+constexpr int64_t kPieceRecords = 4096;
+
+// The threads that make the text of the records, a piece each at a time, and what they keep
+// from one piece and one Rubrik to the next: two buffers of text and the blocks they read into.
+struct PieceMakers {
+    struct Slot {
+        std::string text;
+        std::exception_ptr failed;
+        int64_t piece = -1;  // the piece it holds, -1 when free
+    };
+    int64_t threads = std::clamp(usableCores(), 1, 8);
+    std::vector<Slot> slots = std::vector<Slot>(static_cast<size_t>(2 * threads));
+    std::vector<RecordBlockReader::Buffers> blocks =
+        std::vector<RecordBlockReader::Buffers>(static_cast<size_t>(threads));
+};
+
+// Makes the text of records 1 .. count in pieces, several side by side (`make(first, last,
+// text, blocks)`), and hands them to `write` in their order while the next ones are made; false
+// when `write` fails. A failure of `make` (a read error) is thrown once the pieces before it are
+// written. Thread t makes every n-th piece, into its two slots in turn.
+template <class Make, class Write>
+bool inPieces(PieceMakers& makers, int64_t count, Make& make, Write& write) {
+    using Slot = PieceMakers::Slot;
+    const int64_t pieces = (count + kPieceRecords - 1) / kPieceRecords;
+    const int64_t threads = std::min(makers.threads, std::max<int64_t>(pieces, 1));
+    for (Slot& slot : makers.slots) slot.piece = -1;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stop = false;
+    auto slotOf = [&](int64_t piece) -> Slot& {
+        return makers
+            .slots[static_cast<size_t>(piece % threads + makers.threads * ((piece / threads) % 2))];
+    };
+    auto makePiece = [&](int64_t piece, std::string& text, RecordBlockReader::Buffers& blocks) {
+        text.clear();
+        int64_t first = piece * kPieceRecords + 1;
+        make(first, std::min(count, first + kPieceRecords - 1), text, blocks);
+    };
+    auto work = [&](int64_t t) {
+        for (int64_t piece = t; piece < pieces; piece += threads) {
+            Slot& slot = slotOf(piece);
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || slot.piece < 0; });
+                if (stop) return;
+            }
+            std::exception_ptr failed;
+            try {
+                makePiece(piece, slot.text, makers.blocks[static_cast<size_t>(t)]);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            std::lock_guard lock(mutex);
+            slot.failed = failed;
+            slot.piece = piece;
+            changed.notify_all();
+            if (failed) return;
+        }
+    };
+    std::vector<std::thread> pool;
+    struct Join {
+        std::vector<std::thread>& pool;
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        bool& stop;
+        ~Join() {
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+            for (std::thread& t : pool) t.join();
+        }
+    } join{pool, mutex, changed, stop};
+    for (int64_t t = 0; t < threads; ++t) {
+        try {
+            pool.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            // No thread to be had: the pieces are made here, one after the other.
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+            for (std::thread& running : pool) running.join();
+            pool.clear();
+            for (int64_t piece = 0; piece < pieces; ++piece) {
+                makePiece(piece, makers.slots[0].text, makers.blocks[0]);
+                if (!write(makers.slots[0].text)) return false;
+            }
+            return true;
+        }
+    }
+    for (int64_t piece = 0; piece < pieces; ++piece) {
+        Slot& slot = slotOf(piece);
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return slot.piece == piece; });
+        }
+        if (slot.failed) std::rethrow_exception(std::exchange(slot.failed, nullptr));
+        bool ok = write(slot.text);
+        {
+            std::lock_guard lock(mutex);
+            slot.piece = -1;
+        }
+        changed.notify_all();
+        if (!ok) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::string exportField(const std::string& cp437Field) {
+std::string exportField(std::string_view cp437Field) {
     std::string out;
-    out.reserve(cp437Field.size());
-    appendTrimmed(out, cp437Field);
+    exportFieldInto(out, cp437Field);
     return out;
 }
 
-std::string exportText(const std::string& cp437Text) {
+void exportFieldInto(std::string& out, std::string_view cp437Field) {
+    out.clear();
+    appendTrimmed(out, cp437Field);
+}
+
+std::string exportText(std::string_view cp437Text) {
     std::string text;
-    text.reserve(cp437Text.size());
-    size_t lastContent = 0;
-    std::string_view all(cp437Text);
+    exportTextInto(text, cp437Text);
+    return text;
+}
+
+void exportTextInto(std::string& text, std::string_view cp437Text) {
+    // The record is copied once; its lines are converted one after the other into one buffer.
+    ConvertBuffers& b = convertBuffers();
+    const char* s = b.in(cp437Text);
+    char* const start = b.out(cp437Text.size() + Datensatz::Lines);
+    char* p = start;
+    char* lastContent = start;
     for (int k = 0; k < Datensatz::Lines; ++k) {
         size_t from = static_cast<size_t>(k) * Datensatz::LineWidth;
-        if (k > 0) text += '\n';
-        size_t before = text.size();
-        if (from < all.size()) appendTrimmed(text, all.substr(from, Datensatz::LineWidth));
-        if (text.size() > before) lastContent = text.size();
+        if (k > 0) *p++ = '\n';
+        if (from >= cp437Text.size()) continue;
+        size_t n = trimmedLength(cp437Text.substr(from, Datensatz::LineWidth));
+        if (n == 0) continue;
+        p = convert(s + from, n, p);
+        lastContent = p;
     }
-    text.resize(lastContent);
-    return text;
+    text.assign(start, static_cast<size_t>(lastContent - start));
 }
 
 std::string csvHeader() {
@@ -132,7 +378,7 @@ std::string csvHeader() {
 void appendCsvRow(std::string& out, const ExportRecord& r) {
     appendCsvField(out, r.rubrik);
     out += ',';
-    out += std::to_string(r.nr);
+    appendNumber(out, r.nr);
     for (const std::string* f : {&r.aktenzeichen, &r.gericht, &r.stichwort, &r.text}) {
         out += ',';
         appendCsvField(out, *f);
@@ -144,7 +390,7 @@ void appendJsonLine(std::string& out, const ExportRecord& r) {
     out += "{\"Rubrik\":";
     appendJsonString(out, r.rubrik);
     out += ",\"Nr\":";
-    out += std::to_string(r.nr);
+    appendNumber(out, r.nr);
     const std::pair<const char*, const std::string*> fields[] = {
         {",\"Aktenzeichen\":", &r.aktenzeichen},
         {",\"Gericht\":", &r.gericht},
@@ -178,8 +424,10 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
                     std::vector<UnreadableFile>* unreadable) {
     Dos dos;
     RubrikTable table = rubrikNames(dos, dir);
+    // The text goes out in large writes; a record is far smaller than what is kept beyond them.
+    constexpr size_t kFlushBytes = 8 << 20;
     std::string buffer;
-    constexpr size_t kFlushBytes = 1 << 20;
+    buffer.reserve(kFlushBytes + (64 << 10));
     auto flush = [&] {
         bool ok = std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
         buffer.clear();
@@ -188,6 +436,7 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
     if (format == ExportFormat::Csv) buffer += csvHeader();
     if (format == ExportFormat::Csl) buffer += '[';
     bool firstItem = true;
+    PieceMakers makers;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         std::string opening;
         try {
@@ -197,24 +446,43 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
             int64_t count = 0;
             for (int p = 0; p < record_part::Count; ++p)
                 count = std::max(count, files.startedRecords(p));
-            ExportRecord rec;
-            rec.rubrik = cp437::toUtf8(table.caption(r));
-            rec.rubrikNo = r;
-            RecordBlockReader in(files, 1, count);
-            while (in.next()) {
-                rec.nr = in.recNo();
-                rec.aktenzeichen = exportField(std::string(in.field(record_part::A)));
-                rec.gericht = exportField(std::string(in.field(record_part::G)));
-                rec.stichwort = exportField(std::string(in.field(record_part::S)));
-                rec.text = exportText(std::string(in.field(record_part::T)));
-                if (format == ExportFormat::Csv)
-                    appendCsvRow(buffer, rec);
-                else if (format == ExportFormat::Csl)
-                    appendCslItem(buffer, rec, std::exchange(firstItem, false));
-                else
-                    appendJsonLine(buffer, rec);
-                if (buffer.size() >= kFlushBytes && !flush()) return false;
-            }
+            const std::string rubrik = cp437::toUtf8(table.caption(r));
+            // The records in pieces, made side by side and written in their order.
+            auto piece = [&](int64_t first, int64_t last, std::string& text,
+                             RecordBlockReader::Buffers& blocks) {
+                ExportRecord rec;
+                rec.rubrik = rubrik;
+                rec.rubrikNo = r;
+                RecordBlockReader in(files, first, last, blocks);
+                while (in.next()) {
+                    rec.nr = in.recNo();
+                    exportFieldInto(rec.aktenzeichen, in.field(record_part::A));
+                    exportFieldInto(rec.gericht, in.field(record_part::G));
+                    exportFieldInto(rec.stichwort, in.field(record_part::S));
+                    exportTextInto(rec.text, in.field(record_part::T));
+                    if (format == ExportFormat::Csv)
+                        appendCsvRow(text, rec);
+                    else if (format == ExportFormat::Csl)
+                        appendCslItem(text, rec, false);
+                    else
+                        appendJsonLine(text, rec);
+                }
+            };
+            auto write = [&](const std::string& text) {
+                // The array's first item has no comma before it.
+                std::string_view rest(text);
+                if (format == ExportFormat::Csl && firstItem && !rest.empty()) {
+                    rest.remove_prefix(1);
+                    firstItem = false;
+                }
+                if (rest.size() < kFlushBytes / 4) {
+                    buffer += rest;
+                    return buffer.size() < kFlushBytes || flush();
+                }
+                // A large piece goes out as it stands, after what was kept before it.
+                return flush() && std::fwrite(rest.data(), 1, rest.size(), out) == rest.size();
+            };
+            if (!inPieces(makers, count, piece, write)) return false;
         } catch (const DosError& e) {
             // A directory that is not there fails every file alike: that is no Rubrik's fault.
             if (!unreadable || e.number() == dos_error::PathNotFound) throw;

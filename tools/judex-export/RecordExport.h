@@ -1,12 +1,13 @@
 #pragma once
 // The whole database of a data directory as UTF-8 text for other programs: CSV (RFC 4180, a
 // header row, CR LF between rows), JSON lines (one object a record) or a CSL-JSON array for
-// citations (one item a line). Rubrik after Rubrik,
-// record after record, streamed: one record is in memory at a time. Nothing in the data
-// directory is written.
+// citations (one item a line). Rubrik after Rubrik, record after record, streamed: pieces of a
+// few thousand records are made side by side and written in their order, so a few of them are in
+// memory at a time. Nothing in the data directory is written.
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class ExportFormat { Csv, JsonLines, Csl };
@@ -21,10 +22,13 @@ struct ExportRecord {
 };
 
 // A field of a record (CP437, fixed width, byte 0 a blank) as UTF-8 without trailing blanks.
-std::string exportField(const std::string& cp437Field);
+std::string exportField(std::string_view cp437Field);
 // The bytes of a text record (store/Datensatz.h) as its lines, each without trailing blanks, joined
 // by "\n", the empty lines at the end left off.
-std::string exportText(const std::string& cp437Text);
+std::string exportText(std::string_view cp437Text);
+// The same into `out`, whose old content they replace (a loop keeps its buffers).
+void exportFieldInto(std::string& out, std::string_view cp437Field);
+void exportTextInto(std::string& out, std::string_view cp437Text);
 
 std::string csvHeader();
 // A CSV row (every text field quoted, CR LF at its end) or a JSON line, appended to `out`.
