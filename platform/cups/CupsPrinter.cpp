@@ -79,9 +79,15 @@ std::string noDestinationReason() {
         httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
     if (!http) {
         // A local socket is its path; a server on the network has a port.
-        std::string where = server;
-        if (where[0] != '/') where += ":" + std::to_string(ippPort());
-        return "der Druckdienst CUPS läuft nicht (" + where + ")";
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on a chain of "+" here.
+        std::string why = "der Druckdienst CUPS läuft nicht (";
+        why += server;
+        if (server[0] != '/') {
+            why += ':';
+            why += std::to_string(ippPort());
+        }
+        why += ')';
+        return why;
     }
     httpClose(http);
     return cupsSays;
