@@ -28,11 +28,12 @@ RecordAppender& RecordImport::appender(int r) {
 }
 
 std::optional<AktenzeichenIndex::Hit> RecordImport::duplicate(std::string_view aktenzeichen) {
-    std::string key = compareKey(std::string(aktenzeichen.substr(0, Datensatz::FieldWidth)));
-    if (key.empty() || !index_.mayHold(key)) return std::nullopt;
-    // The hit is confirmed against the files: what this import took must be in them.
-    flush();
-    return index_.first(table_, key);
+    // Confirmed without writing anything (a 32-bit hash says "maybe" now and then); only a
+    // record that is really there is shown to the user, and what this import took is in the
+    // files before that.
+    std::optional<AktenzeichenIndex::Hit> hit = lookUp(aktenzeichen);
+    if (hit) flush();
+    return hit;
 }
 
 std::optional<AktenzeichenIndex::Hit> RecordImport::lookUp(std::string_view aktenzeichen) {
