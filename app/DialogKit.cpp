@@ -67,8 +67,10 @@ int pollCommand(App& app, const KeyMap& keys) {
     return NoCommand;
 }
 
-int waitForCommand(App& app, const std::function<bool(int)>& accepts, const KeyMap& keys) {
+int waitForCommand(App& app, const std::function<bool(int)>& accepts, const KeyMap& keys,
+                   const std::function<void()>& eachPass) {
     for (;;) {
+        if (eachPass) eachPass();
         Poll p = pollOnce(app);
         if (p.mouseDown) {
             if (p.button != NoCommand && accepts(p.button)) return p.button;

@@ -74,8 +74,10 @@ Poll pollOnce(App& app);
 int pollCommand(App& app, const KeyMap& keys);
 
 // Polls until a command that `accepts` is seen: a click on a button it accepts, or a key whose
-// mapped command it accepts. Clicks and keys it does not accept are ignored.
-int waitForCommand(App& app, const std::function<bool(int)>& accepts, const KeyMap& keys);
+// mapped command it accepts. Clicks and keys it does not accept are ignored. `eachPass`, when
+// given, runs before every poll (a screen's own work while it waits).
+int waitForCommand(App& app, const std::function<bool(int)>& accepts, const KeyMap& keys,
+                   const std::function<void()>& eachPass = {});
 // The same for a fixed set of buttons.
 int waitForCommand(App& app, std::initializer_list<int> buttons, const KeyMap& keys);
 // A key map from plain characters to commands (extended keys give NoCommand).

@@ -130,7 +130,7 @@ class SelectionList {
         auto accepts = [](int c) { return (c >= lb::NewSearch && c <= lb::Up) || c == ChooseKey; };
         for (;;) {
             k_.GtMouseShow();
-            int command = waitForCommand(accepts, keys);
+            int command = ::waitForCommand(app_, accepts, keys, c_.poll);
             if (const ButtonSpec* b = findButton(buttons_, command); b && command != lb::Area)
                 FlashButton(app_, command, b->caption);
             switch (command) {
@@ -154,21 +154,6 @@ class SelectionList {
                 default:
                     break;
             }
-        }
-    }
-
-    // waitForCommand of the toolkit, with the content's poll at every pass.
-    int waitForCommand(const std::function<bool(int)>& accepts, const KeyMap& keys) {
-        for (;;) {
-            if (c_.poll) c_.poll();
-            Poll p = pollOnce(app_);
-            if (p.mouseDown) {
-                if (p.button != NoCommand && accepts(p.button)) return p.button;
-                continue;
-            }
-            if (!p.keyRead || !keys) continue;
-            int command = keys(p.key);
-            if (command != NoCommand && accepts(command)) return command;
         }
     }
 
