@@ -18,7 +18,7 @@ for arg in "$@"; do
 done
 bash scripts/install-deps.sh run
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target judex judex-play judex-export
+cmake --build build -j"$(nproc)" --target judex judex-play judex-export judex-import
 data=${JUDEX_DATA:-$HOME/JUDEX}
 if [ ! -d "$data" ]; then
   mkdir -p "$data"
