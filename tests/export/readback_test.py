@@ -130,6 +130,12 @@ check("json records", [json.loads(l) for l in lines[:-1]], expected)
 # Nothing in the data directory changed.
 check("data directory untouched", snapshot(data), before)
 
+# A data directory whose name holds umlauts and a character code page 437 lacks opens as typed.
+named = os.path.join(work, "Büro – Urteile")
+shutil.copytree(data, named)
+r = run(named)
+check("directory named with umlauts", (r.returncode, r.stdout), (0, raw))
+
 # Errors: output that cannot be written, a directory that does not exist, a bad call.
 with open("/dev/full", "wb") as full:
     r = run(data, stdout=full)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Cp437.h"
+#include "platform/Dos.h"
 #include "platform/DosError.h"
 #include "tools/judex-export/RecordExport.h"
 
@@ -74,12 +76,13 @@ int main(int argc, char** argv) {
     // A Rubrik whose files cannot be read is left out, named here; the others go out.
     std::vector<UnreadableFile> unreadable;
     try {
-        bool written = exportDatabase(dir, format, stdout, &unreadable);
+        // The name as typed (UTF-8) as the Dos takes it: "~/Büro" opens, as any name does.
+        bool written = exportDatabase(Dos().fromOsPath(dir), format, stdout, &unreadable);
         int writeError = errno;
         for (const UnreadableFile& f : unreadable)
             std::fprintf(stderr, "judex-export: %s: %s (Fehler %d: %s)\n",
-                         f.path.empty() ? dir.c_str() : f.path.c_str(), readError(f.error), f.error,
-                         f.what.c_str());
+                         f.path.empty() ? dir.c_str() : cp437::toFileName(f.path).c_str(),
+                         readError(f.error), f.error, f.what.c_str());
         if (!written) {
             std::fprintf(stderr, "judex-export: Die Ausgabe lässt sich nicht schreiben: %s\n",
                          std::strerror(writeError));
