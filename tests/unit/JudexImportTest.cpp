@@ -463,3 +463,24 @@ TEST(JudexImport, StopAtEveryFileOperation) {
     }
     EXPECT_TRUE(firstBlockAlone);
 }
+
+// A Rubrik whose files end in part of a record (left by another program) and whose records of
+// a failed block are all dropped: its files are left as they were, the partial record's bytes
+// included, though the block wrote over them before it failed.
+TEST(JudexImport, ABlockDroppedWholeLeavesAPartialLastRecordAsItWas) {
+    DataDir d;
+    const std::string before[] = {std::string(197, 'a'), std::string(180, 'g'),
+                                  std::string(180, 's'), std::string(3 * 1170 + 500, 't')};
+    const char letters[] = {'A', 'G', 'S', 'T'};
+    for (int i = 0; i < 4; ++i) d.write(rubrikFile(1, letters[i]), before[i]);
+    // The first record goes to Rubrik 2, whose A file takes none of it: nothing after it stays.
+    std::string input = std::string(kHeader) + csvRow("2", "ZWEI 1") + csvRow("1", "EINS 1");
+    Faults::instance().add({FaultOp::Write, ENOSPC, 1, false, rubrikFile(2, 'A')});
+    ImportRun run = runImport(input, d.path());
+    Faults::instance().clear();
+    EXPECT_EQ(run.status, import_status::Failed);
+    EXPECT_NE(run.messages.find("Nichts importiert"), std::string::npos) << run.messages;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(d.read(rubrikFile(1, letters[i])), before[i]) << letters[i];
+    EXPECT_EQ(recordsIn(d.path(), 2), 0);
+}
