@@ -34,6 +34,13 @@ RecordAppender::RecordAppender(const RubrikTable& table, const std::string& dir,
         original_[f] = files_[f].sizeBytes();
         base_ = std::max(base_, original_[f] / lengths_[f]);
     }
+    // The part of a record a file ends in, which the first record appended writes over.
+    for (int f = 0; f < kFiles; ++f) {
+        int64_t start = base_ * lengths_[f];
+        if (original_[f] <= start) continue;
+        tails_[f].resize(static_cast<size_t>(original_[f] - start));
+        tails_[f].resize(files_[f].readAt(start, tails_[f].data(), tails_[f].size()));
+    }
 }
 
 void RecordAppender::append(const std::string& a, const std::string& g, const std::string& s,
@@ -98,6 +105,9 @@ void RecordAppender::cutBack(int64_t keep) {
             int64_t target =
                 keep > 0 ? std::max(original_[f], (base_ + keep) * lengths_[f]) : original_[f];
             if (files_[f].sizeBytes() != target) files_[f].truncate(target);
+            // Nothing kept: the part of a record the file ended in is put back as it was.
+            if (keep == 0 && !tails_[f].empty())
+                files_[f].writeAt(base_ * lengths_[f], tails_[f].data(), tails_[f].size());
             files_[f].sync();
         } catch (...) {
             if (!first) first = std::current_exception();

@@ -89,8 +89,8 @@ class RecordAppender {
     // After the write to file `failed` failed: the records that file holds whole go to the
     // files after it, as far as they take them. Returns the records all four hold whole.
     int64_t completeWhole(int failed) noexcept;
-    // Cuts the four files back to `keep` records appended by this appender (0: to the sizes
-    // they had when it opened them) and flushes them; the first error is thrown.
+    // Cuts the four files back to `keep` records appended by this appender (0: to what they
+    // held when it opened them) and flushes them; the first error is thrown.
     void cutBack(int64_t keep);
     // Forgets the collected records that are not in the files.
     void dropBlock();
@@ -110,6 +110,7 @@ class RecordAppender {
     RecordFile files_[kFiles];
     int64_t lengths_[kFiles];
     int64_t original_[kFiles];
+    std::string tails_[kFiles];  // the bytes of each file past base_'s last whole record
     std::string buffers_[kFiles];
     int rubrik_;
     int64_t base_ = 0, appended_ = 0, written_ = 0;

@@ -463,3 +463,75 @@ TEST(JudexImport, StopAtEveryFileOperation) {
     }
     EXPECT_TRUE(firstBlockAlone);
 }
+
+// A Rubrik whose files end in part of a record (left by another program) and whose records of
+// a failed block are all dropped: its files are left as they were, the partial record's bytes
+// included, though the block wrote over them before it failed.
+TEST(JudexImport, ABlockDroppedWholeLeavesAPartialLastRecordAsItWas) {
+    DataDir d;
+    const std::string before[] = {std::string(197, 'a'), std::string(180, 'g'),
+                                  std::string(180, 's'), std::string(3 * 1170 + 500, 't')};
+    const char letters[] = {'A', 'G', 'S', 'T'};
+    for (int i = 0; i < 4; ++i) d.write(rubrikFile(1, letters[i]), before[i]);
+    // The first record goes to Rubrik 2, whose A file takes none of it: nothing after it stays.
+    std::string input = std::string(kHeader) + csvRow("2", "ZWEI 1") + csvRow("1", "EINS 1");
+    Faults::instance().add({FaultOp::Write, ENOSPC, 1, false, rubrikFile(2, 'A')});
+    ImportRun run = runImport(input, d.path());
+    Faults::instance().clear();
+    EXPECT_EQ(run.status, import_status::Failed);
+    EXPECT_NE(run.messages.find("Nichts importiert"), std::string::npos) << run.messages;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(d.read(rubrikFile(1, letters[i])), before[i]) << letters[i];
+    EXPECT_EQ(recordsIn(d.path(), 2), 0);
+}
+
+// A write cut short in the middle of the first block (Rubrik 2's G file takes half), and the
+// process stopped hard at every file operation after it: after the journal's recovery the files
+// hold nothing of the block (stopped before the journal was closed) or what the failed run keeps
+// (after), never a mix.
+TEST(JudexImport, StopAfterAWriteCutShort) {
+    std::string input = blockInput();
+    const Fault cutShort{FaultOp::Write, fault_kind::ShortWrite, 6, false, "JXKA"};
+    int keptByTheFailure = 0;
+    {
+        DataDir d;
+        storedRecords(d);
+        Faults::instance().add(cutShort);
+        EXPECT_EQ(runImport(input, d.path()).status, import_status::Failed);
+        Faults::instance().clear();
+        keptByTheFailure = checkPrefix(d, false);
+    }
+    ASSERT_GT(keptByTheFailure, 0);
+    bool bothSeen[2] = {false, false};
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("stopped at operation " + std::to_string(n));
+        DataDir d;
+        storedRecords(d);
+        std::fflush(nullptr);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (!std::freopen("/dev/null", "w", stderr)) std::_Exit(99);
+            Faults::instance().add(cutShort);
+            Faults::instance().add({FaultOp::Any, fault_kind::Kill, n, false, ""});
+            std::FILE* quiet = std::fopen("/dev/null", "w");
+            ImportRequest request;
+            request.input = input;
+            request.dir = d.path().string();
+            std::_Exit(importRecords(request, quiet));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        int kept = checkPrefix(d, false);
+        if (WEXITSTATUS(status) != 137) {
+            EXPECT_EQ(WEXITSTATUS(status), import_status::Failed);
+            EXPECT_EQ(kept, keptByTheFailure);
+            break;
+        }
+        EXPECT_TRUE(kept == 0 || kept == keptByTheFailure) << kept;
+        bothSeen[kept != 0] = true;
+        ASSERT_LT(n, 400) << "the import never ends";
+    }
+    EXPECT_TRUE(bothSeen[0] && bothSeen[1]);
+}

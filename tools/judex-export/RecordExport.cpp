@@ -240,8 +240,9 @@ struct PieceMakers {
 
 // Makes the text of records 1 .. count in pieces, several side by side (`make(first, last,
 // text, blocks)`), and hands them to `write` in their order while the next ones are made; false
-// when `write` fails. A failure of `make` (a read error) is thrown once the pieces before it are
-// written. Thread t makes every n-th piece, into its two slots in turn.
+// when `write` fails. A failure of `make` (a read error) is thrown once the pieces before it, and
+// the records it made of its own piece before it failed, are written, as reading the records one
+// after the other leaves them. Thread t makes every n-th piece, into its two slots in turn.
 template <class Make, class Write>
 bool inPieces(PieceMakers& makers, int64_t count, Make& make, Write& write) {
     using Slot = PieceMakers::Slot;
@@ -271,8 +272,11 @@ bool inPieces(PieceMakers& makers, int64_t count, Make& make, Write& write) {
             std::exception_ptr failed;
             try {
                 makePiece(piece, slot.text, makers.blocks[static_cast<size_t>(t)]);
+            } catch (const DosError&) {
+                failed = std::current_exception();  // a failed read: the records before it stay
             } catch (...) {
                 failed = std::current_exception();
+                slot.text.clear();
             }
             std::lock_guard lock(mutex);
             slot.failed = failed;
@@ -309,8 +313,17 @@ bool inPieces(PieceMakers& makers, int64_t count, Make& make, Write& write) {
             for (std::thread& running : pool) running.join();
             pool.clear();
             for (int64_t piece = 0; piece < pieces; ++piece) {
-                makePiece(piece, makers.slots[0].text, makers.blocks[0]);
+                std::exception_ptr failed;
+                try {
+                    makePiece(piece, makers.slots[0].text, makers.blocks[0]);
+                } catch (const DosError&) {
+                    failed = std::current_exception();
+                } catch (...) {
+                    failed = std::current_exception();
+                    makers.slots[0].text.clear();
+                }
                 if (!write(makers.slots[0].text)) return false;
+                if (failed) std::rethrow_exception(failed);
             }
             return true;
         }
@@ -321,8 +334,9 @@ bool inPieces(PieceMakers& makers, int64_t count, Make& make, Write& write) {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return slot.piece == piece; });
         }
-        if (slot.failed) std::rethrow_exception(std::exchange(slot.failed, nullptr));
+        std::exception_ptr failed = std::exchange(slot.failed, nullptr);
         bool ok = write(slot.text);
+        if (failed && ok) std::rethrow_exception(failed);
         {
             std::lock_guard lock(mutex);
             slot.piece = -1;
