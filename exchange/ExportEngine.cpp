@@ -197,13 +197,9 @@ void Export::range(int64_t first, int64_t last) {
         }
         throw;
     }
-    if (last >= first) {
-        Datensatz& d = store_.currentDatensatz;
-        d.aktenzeichen = std::string(in.field(record_part::A));
-        d.gericht = std::string(in.field(record_part::G));
-        d.stichwort = std::string(in.field(record_part::S));
-        d.setTextRecord(std::string(in.field(record_part::T)));
-    }
+    if (last >= first)
+        store_.currentDatensatz = datensatzOf(in.field(record_part::A), in.field(record_part::G),
+                                              in.field(record_part::S), in.field(record_part::T));
     store_.currentRecNo = static_cast<double>(last + 1);
     if (!ascii) {
         k.GtMouseHide();

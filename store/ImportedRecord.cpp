@@ -31,10 +31,6 @@ Datensatz importedRecord(std::string_view aktenzeichen, std::string_view gericht
                          std::string_view stichwort, std::span<const std::string> lines) {
     RecordParts parts;
     makeImportedRecord(parts, aktenzeichen, gericht, stichwort, lines);
-    Datensatz d;
-    d.aktenzeichen = parts[record_part::A];
-    d.gericht = parts[record_part::G];
-    d.stichwort = parts[record_part::S];
-    d.setTextRecord(parts[record_part::T]);
-    return d;
+    return datensatzOf(parts[record_part::A], parts[record_part::G], parts[record_part::S],
+                       parts[record_part::T]);
 }

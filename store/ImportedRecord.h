@@ -16,7 +16,6 @@
 // 1170 bytes of the fifteen lines), written into `parts`, whose strings keep their room (for many
 // records one after the other). `lines` are the text lines from line 1 on; those past the
 // fifteenth are not taken.
-using RecordParts = std::array<std::string, record_part::Count>;
 void makeImportedRecord(RecordParts& parts, std::string_view aktenzeichen, std::string_view gericht,
                         std::string_view stichwort, std::span<const std::string> lines);
 

@@ -2,7 +2,10 @@
 // The layout of a Rubrik's record files: one file per part of a record (Aktenzeichen, Gericht,
 // Stichwort, text), each a run of fixed-length records numbered from 1, with no header.
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "store/Datensatz.h"
 
@@ -26,3 +29,17 @@ constexpr int partBytes(int part) {
 
 // The bytes of one whole record in its four files.
 constexpr int64_t RecordBytes = 3 * Datensatz::FieldWidth + Datensatz::TextLength;
+
+// A record's four parts as its files hold them, indexed by record_part::.
+using RecordParts = std::array<std::string, record_part::Count>;
+
+// The record whose parts are these bytes (A, G, S as they stand, T as its fifteen lines).
+inline Datensatz datensatzOf(std::string_view a, std::string_view g, std::string_view s,
+                             std::string_view t) {
+    Datensatz d;
+    d.aktenzeichen = std::string(a);
+    d.gericht = std::string(g);
+    d.stichwort = std::string(s);
+    d.setTextRecord(std::string(t));
+    return d;
+}

@@ -9,24 +9,15 @@
 
 #include "platform/Faults.h"
 #include "tests/support/Play.h"
+#include "tests/support/StreamText.h"
 #include "tools/judex-export/RecordExport.h"
 
 namespace {
 
-std::string readBack(std::FILE* f) {
-    std::string out;
-    std::rewind(f);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
-
 std::string exported(const DataDir& d, ExportFormat format, std::vector<UnreadableFile>& bad) {
     std::FILE* f = std::tmpfile();
     EXPECT_TRUE(exportDatabase(d.path().string() + "/", format, f, &bad));
-    return readBack(f);
+    return readAndClose(f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "platform/DirectoryLock.h"
 #include "platform/Dos.h"
@@ -18,6 +19,7 @@
 #include "store/WordCarry.h"
 #include "tests/support/EntryScript.h"
 #include "tests/support/ExchangeScript.h"
+#include "tests/support/StreamText.h"
 #include "tools/judex-export/RecordExport.h"
 #include "tools/judex-import/DirectoryImport.h"
 
@@ -31,16 +33,6 @@ struct ImportRun {
     ImportCounts counts;
 };
 
-std::string readBack(std::FILE* f) {
-    std::string out;
-    std::rewind(f);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
-
 // The checked records kept for writing (the default) or, with `reread`, read again.
 ImportRun runImport(const std::string& input, const fs::path& dir,
                     InputFormat format = InputFormat::Csv, bool reread = false) {
@@ -53,14 +45,14 @@ ImportRun runImport(const std::string& input, const fs::path& dir,
     request.dir = dir.string();
     ImportRun run;
     run.status = importRecords(request, f, &run.counts);
-    run.messages = readBack(f);
+    run.messages = readAndClose(f);
     return run;
 }
 
 std::string exported(const DataDir& d, ExportFormat format) {
     std::FILE* f = std::tmpfile();
     EXPECT_TRUE(exportDatabase(d.path().string() + "/", format, f));
-    return readBack(f);
+    return readAndClose(f);
 }
 
 std::string csvFixture(const std::string& name) {
@@ -390,6 +382,27 @@ void storedRecords(const DataDir& d) {
     for (int r = 1; r <= 3; ++r) d.addRecords(r, {{"vorher", "", "", ""}});
 }
 
+// judex-import of `input` into `d` in a child process that the faults (then a hard stop at file
+// operation `n`) end as kill -9 would; the child's wait status.
+int importStoppedAt(const std::string& input, const DataDir& d, int n,
+                    const std::vector<Fault>& faults) {
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (!std::freopen("/dev/null", "w", stderr)) std::_Exit(99);
+        for (const Fault& f : faults) Faults::instance().add(f);
+        Faults::instance().add({FaultOp::Any, fault_kind::Kill, n, false, ""});
+        std::FILE* quiet = std::fopen("/dev/null", "w");
+        ImportRequest request;
+        request.input = input;
+        request.dir = d.path().string();
+        std::_Exit(importRecords(request, quiet));
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child ? status : -1;
+}
+
 }  // namespace
 
 // A disk error at every file operation in turn: status 1, the message counts what was kept, and
@@ -437,20 +450,7 @@ TEST(JudexImport, StopAtEveryFileOperation) {
         SCOPED_TRACE("stopped at operation " + std::to_string(n));
         DataDir d;
         storedRecords(d);
-        std::fflush(nullptr);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (!std::freopen("/dev/null", "w", stderr)) std::_Exit(99);
-            Faults::instance().add({FaultOp::Any, fault_kind::Kill, n, false, ""});
-            std::FILE* quiet = std::fopen("/dev/null", "w");
-            ImportRequest request;
-            request.input = input;
-            request.dir = d.path().string();
-            std::_Exit(importRecords(request, quiet));
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        int status = importStoppedAt(input, d, n, {});
         ASSERT_TRUE(WIFEXITED(status));
         int kept = checkPrefix(d, true);
         firstBlockAlone = firstBlockAlone || kept == kFirstBlock;
@@ -507,21 +507,7 @@ TEST(JudexImport, StopAfterAWriteCutShort) {
         SCOPED_TRACE("stopped at operation " + std::to_string(n));
         DataDir d;
         storedRecords(d);
-        std::fflush(nullptr);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (!std::freopen("/dev/null", "w", stderr)) std::_Exit(99);
-            Faults::instance().add(cutShort);
-            Faults::instance().add({FaultOp::Any, fault_kind::Kill, n, false, ""});
-            std::FILE* quiet = std::fopen("/dev/null", "w");
-            ImportRequest request;
-            request.input = input;
-            request.dir = d.path().string();
-            std::_Exit(importRecords(request, quiet));
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        int status = importStoppedAt(input, d, n, {cutShort});
         ASSERT_TRUE(WIFEXITED(status));
         int kept = checkPrefix(d, false);
         if (WEXITSTATUS(status) != 137) {
