@@ -14,6 +14,9 @@ play="$(cd "$1" && pwd)/judex-play"
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 data=/tmp/judex-fingerprint-data
+# One run at a time on this machine: they share the data directory's place.
+exec 9>/tmp/judex-fingerprint.lock
+flock 9
 pin=$(mktemp -d)
 trap 'rm -rf "$pin"' EXIT
 cat >"$pin/pin.c" <<'EOC'
