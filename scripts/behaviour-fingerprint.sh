@@ -43,15 +43,7 @@ cc -shared -fPIC -O2 -o "$pin/pin.so" "$pin/pin.c" -ldl
 export LD_PRELOAD="$pin/pin.so" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 for scene in docs/screenshots/scenes/*.play; do
   name=$(basename "$scene" .play)
-  rm -rf "$data"
-  if [ -d "docs/screenshots/scenes/$name.data" ]; then
-    cp -r "docs/screenshots/scenes/$name.data" "$data"
-  else
-    cp -r data/demo "$data"
-  fi
-  if [ -d "docs/screenshots/scenes/$name.overlay" ]; then
-    cp -r "docs/screenshots/scenes/$name.overlay/." "$data/"
-  fi
+  bash scripts/prepare-scene.sh "$name" "$data"
   mkdir -p "$out/$name"
   status=0
   "$play" --dir "$data" --out "$out/$name" --trace "$out/$name/trace.txt" \

@@ -54,15 +54,7 @@ fi
 out=docs/screenshots
 for scene in docs/screenshots/scenes/*.play; do
   name=$(basename "$scene" .play)
-  rm -rf "$data"
-  if [ -d "docs/screenshots/scenes/$name.data" ]; then
-    cp -r "docs/screenshots/scenes/$name.data" "$data"
-  else
-    cp -r data/demo "$data"
-  fi
-  if [ -d "docs/screenshots/scenes/$name.overlay" ]; then
-    cp -r "docs/screenshots/scenes/$name.overlay/." "$data/"
-  fi
+  bash scripts/prepare-scene.sh "$name" "$data"
   "$play" --dir "$data" --out "$out" --printer "$work/$name.prn" "$scene"
   echo "rendered $name"
 done
