@@ -1,13 +1,13 @@
-#include "app/App.h"
+#include "ui/App.h"
 
 #include <new>
 
 #include "app/DirectoryInUse.h"
 #include "app/EndProgram.h"
-#include "app/ErrorHandler.h"
 #include "app/Screens.h"
 #include "app/WayOut.h"
 #include "platform/DirectoryLock.h"
+#include "ui/ErrorHandler.h"
 
 void App::run() {
     kit.setRefusedCloseHandler([this] { showTheWayOut(*this); });

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/App.h"
-#include "app/Dialogs.h"
-#include "app/TitlePicture.h"
 #include "platform/Cp437.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
+#include "ui/TitlePicture.h"
 
 int refuseOpenDirectory(App& app) {
     std::string dir = ".";

@@ -1,8 +1,8 @@
 #include "app/EndProgram.h"
 
-#include "app/App.h"
-#include "app/ProgramFiles.h"
 #include "platform/TextFormat.h"
+#include "ui/App.h"
+#include "ui/ProgramFiles.h"
 
 void endProgram(App& app) {
     RunState& s = app.state;

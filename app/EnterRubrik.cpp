@@ -1,11 +1,11 @@
-#include "app/App.h"
-#include "app/Dialogs.h"
-#include "app/MainScreenButtons.h"
 #include "app/Screens.h"
 #include "editor/EditField.h"
-#include "store/form/DuplicateDialog.h"
-#include "store/form/RecordForm.h"
-#include "store/form/SaveNewRecord.h"
+#include "form/DuplicateDialog.h"
+#include "form/RecordForm.h"
+#include "form/SaveNewRecord.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
+#include "ui/MainScreenButtons.h"
 #include "viewer/RecordViewer.h"
 
 namespace {

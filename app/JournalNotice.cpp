@@ -1,7 +1,7 @@
 #include "app/JournalNotice.h"
 
-#include "app/App.h"
-#include "app/Dialogs.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
 
 void showJournalNotice(App& app) {
     if (!app.store.takeJournalNotice()) return;

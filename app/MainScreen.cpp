@@ -1,14 +1,14 @@
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
 #include "app/JournalNotice.h"
-#include "app/MainScreenButtons.h"
 #include "app/Screens.h"
 #include "help/HelpViewer.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 #include "search/SearchEntry.h"
 #include "setup/InfoSetup.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
+#include "ui/MainScreenButtons.h"
 
 namespace mb = main_button;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The entry points of the program's spine. Each returns where the program goes on.
 
-#include "app/RunState.h"
+#include "ui/RunState.h"
 
 class App;
 

@@ -1,12 +1,12 @@
-#include "app/App.h"
-#include "app/Dialogs.h"
 #include "app/JournalNotice.h"
-#include "app/MainScreenButtons.h"
-#include "app/ProgramFiles.h"
 #include "app/Screens.h"
-#include "app/TitlePicture.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
+#include "ui/MainScreenButtons.h"
+#include "ui/ProgramFiles.h"
+#include "ui/TitlePicture.h"
 
 Next startUp(App& app) {
     Kit& k = app.kit;

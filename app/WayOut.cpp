@@ -1,7 +1,7 @@
 #include "app/WayOut.h"
 
-#include "app/App.h"
-#include "app/Dialogs.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
 
 void showTheWayOut(App& app) {
     Kit& k = app.kit;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/App.h"
+#include "ui/App.h"
 
 #ifdef JUDEX_HAVE_SDL
 #include "platform/sdl/SdlMain.h"

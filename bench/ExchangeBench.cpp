@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
 #include "bench/BenchData.h"
 #include "exchange/AsciiExchange.h"
 #include "platform/Cp437.h"
@@ -24,6 +23,7 @@
 #include "store/AktenzeichenIndex.h"
 #include "store/RubrikTable.h"
 #include "tools/judex-export/RecordExport.h"
+#include "ui/App.h"
 
 namespace fs = std::filesystem;
 

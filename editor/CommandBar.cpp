@@ -1,10 +1,10 @@
 #include "editor/CommandBar.h"
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "app/DialogKit.h"
-#include "app/RunState.h"
+#include "ui/DialogKit.h"
+#include "ui/RunState.h"
 
 class App;
 

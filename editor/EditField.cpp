@@ -1,13 +1,13 @@
 #include "editor/EditField.h"
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
-#include "app/ErrorHandler.h"
 #include "editor/CommandBar.h"
 #include "editor/FieldEditor.h"
 #include "exchange/ImportDialog.h"
 #include "platform/Cp437.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorHandler.h"
 #include "viewer/PrintSheet.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "editor/FieldEditor.h"
 
-#include "app/App.h"
 #include "editor/CommandBar.h"
 #include "platform/Cp437.h"
 #include "store/WordCarry.h"
+#include "ui/App.h"
 
 FieldEditor::FieldEditor(App& app, const FieldArea& area, int& cursorRow, int& cursorCol)
     : app_(app), kit_(app.kit), area_(area), row_(cursorRow), col_(cursorCol) {}

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "form/RecordForm.h"
 #include "platform/Key.h"
-#include "store/form/RecordForm.h"
 
 class App;
 class Kit;

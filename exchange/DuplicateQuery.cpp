@@ -1,9 +1,9 @@
 #include "exchange/DuplicateQuery.h"
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
 #include "platform/Cp437.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "exchange/ExchangeWindow.h"
 
-#include "app/App.h"
-#include "app/Dialogs.h"
 #include "platform/Cp437.h"
 #include "setup/FileSelectBox.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
 
 namespace ew = exchange_window;
 

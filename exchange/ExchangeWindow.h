@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "app/DialogKit.h"
 #include "exchange/ExchangePath.h"
+#include "ui/DialogKit.h"
 
 class App;
 

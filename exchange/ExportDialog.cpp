@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "app/App.h"
-#include "app/Dialogs.h"
-#include "app/ErrorCleanup.h"
 #include "exchange/ExchangeWindow.h"
 #include "exchange/ExportEngine.h"
+#include "form/RecordForm.h"
 #include "platform/Cp437.h"
 #include "setup/FileSelectBox.h"
-#include "store/form/RecordForm.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorCleanup.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <optional>
 
-#include "app/App.h"
-#include "app/Dialogs.h"
 #include "exchange/AsciiExchange.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 #include "store/RecordAppender.h"
 #include "store/RecordBlockReader.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "exchange/ImportDialog.h"
 
-#include "app/App.h"
-#include "app/Dialogs.h"
-#include "app/ErrorCleanup.h"
 #include "exchange/ExchangeWindow.h"
 #include "exchange/ImportRun.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 #include "setup/FileSelectBox.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorCleanup.h"
 
 namespace {
 

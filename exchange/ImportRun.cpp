@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include "app/App.h"
-#include "app/Dialogs.h"
 #include "exchange/AsciiExchange.h"
 #include "exchange/DuplicateQuery.h"
 #include "exchange/ImportTarget.h"
@@ -11,6 +9,8 @@
 #include "platform/TextFormat.h"
 #include "store/RecordBlockReader.h"
 #include "store/RubrikReader.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "exchange/ImportTarget.h"
 
-#include "app/App.h"
+#include "ui/App.h"
 
 ImportTarget::ImportTarget(App& app, const std::string& dir)
     : ImportTarget(app, dir, app.dos.sameFile(dir, app.store.dataDir)) {}

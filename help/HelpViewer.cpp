@@ -1,12 +1,12 @@
 #include "help/HelpViewer.h"
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
-#include "app/ErrorCleanup.h"
-#include "app/MainScreenButtons.h"
-#include "app/ProgramFiles.h"
 #include "help/HelpText.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorCleanup.h"
+#include "ui/MainScreenButtons.h"
+#include "ui/ProgramFiles.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/App.h"
-#include "app/Dialogs.h"
 #include "platform/TextFormat.h"
 #include "search/SelectionList.h"
 #include "search/WordSearch.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
 
 int64_t KeywordTable::size() const {
     int64_t n = 0;

@@ -1,8 +1,8 @@
 #include "search/SearchEntry.h"
 
-#include "app/App.h"
 #include "search/KeywordList.h"
 #include "search/WordSearch.h"
+#include "ui/App.h"
 
 void runSearchFromMenu(App& app) {
     runWordSearch(app);

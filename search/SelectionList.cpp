@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
 #include "platform/DosError.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

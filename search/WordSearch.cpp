@@ -1,12 +1,12 @@
 #include "search/WordSearch.h"
 
-#include "app/App.h"
-#include "app/Dialogs.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 #include "search/MemoFile.h"
 #include "search/RecordScan.h"
 #include "search/SelectionList.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

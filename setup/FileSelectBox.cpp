@@ -1,10 +1,10 @@
 #include "setup/FileSelectBox.h"
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
 #include "platform/TextFormat.h"
 #include "setup/DirectoryListing.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

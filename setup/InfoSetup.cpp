@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
-#include "app/ProgramFiles.h"
 #include "platform/Cp437.h"
 #include "setup/TitleRename.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
+#include "ui/ProgramFiles.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "app/DialogKit.h"
+#include "ui/DialogKit.h"
 
 class App;
 

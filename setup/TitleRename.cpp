@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
-#include "app/ProgramFiles.h"
 #include "platform/Cp437.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
+#include "ui/ProgramFiles.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The panel "Titel ändern" of the setup screen: the ten Rubrik titles as buttons; choosing one
 // asks for its new title. Changes take effect in memory at once; only "S" saves them.
 
-#include "app/DialogKit.h"
+#include "ui/DialogKit.h"
 
 class App;
 

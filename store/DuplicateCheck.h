@@ -1,7 +1,7 @@
 #pragma once
 // The lookup behind the duplicate check of the Aktenzeichen: the stored records of the data
 // directory whose compare key (store/CompareKey.h) is the one sought, and a stored record read
-// for showing it. The dialog that reports them is store/form/DuplicateDialog.h.
+// for showing it. The dialog that reports them is form/DuplicateDialog.h.
 
 #include <cstdint>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "viewer/ChangeRing.h"
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
 #include "editor/EditField.h"
-#include "store/form/DuplicateDialog.h"
-#include "store/form/RecordForm.h"
+#include "form/DuplicateDialog.h"
+#include "form/RecordForm.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
 #include "viewer/ViewerBar.h"
 
 ViewerStep changeRecord(App& app) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
 #include "platform/Cp437.h"
+#include "ui/App.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "viewer/PrintSheet.h"
 
-#include "app/App.h"
+#include "form/RecordForm.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
-#include "store/form/RecordForm.h"
+#include "ui/App.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "viewer/ResultDispatch.h"
 
-#include "app/App.h"
-#include "app/Dialogs.h"
-#include "store/form/ChangeDatensatz.h"
-#include "store/form/RecordForm.h"
+#include "form/ChangeDatensatz.h"
+#include "form/RecordForm.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
 #include "viewer/ViewerBar.h"
 
 ViewerStep dispatchResult(App& app) {

@@ -1,9 +1,9 @@
 #include "viewer/ViewerBar.h"
 
-#include "app/App.h"
-#include "app/Dialogs.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

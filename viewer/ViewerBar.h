@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "app/DialogKit.h"
 #include "platform/Key.h"
+#include "ui/DialogKit.h"
 
 class App;
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "app/DialogKit.h"
+#include "ui/DialogKit.h"
 
 // The rectangle of the last `button N ...` line of the trace, if the button was defined.
 std::optional<Rect> tracedButton(const std::string& trace, int number);

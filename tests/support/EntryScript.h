@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "store/form/RecordForm.h"
+#include "form/RecordForm.h"
 #include "tests/support/Play.h"
 #include "tests/support/TraceQueries.h"
 

@@ -2,8 +2,8 @@
 // order, the answers of the dialog and of the stored-record window, and when it runs at all.
 #include <gtest/gtest.h>
 
+#include "form/DuplicateDialog.h"
 #include "store/CompareKey.h"
-#include "store/form/DuplicateDialog.h"
 #include "tests/support/Buttons.h"
 #include "tests/support/EntryScript.h"
 #include "tests/support/ExchangeScript.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ErrorCleanup.h"
 #include "platform/DosError.h"
+#include "ui/ErrorCleanup.h"
 
 namespace {
 

@@ -4,10 +4,6 @@
 
 #include <filesystem>
 
-#include "app/App.h"
-#include "app/ErrorCleanup.h"
-#include "app/ErrorHandler.h"
-#include "app/TitlePicture.h"
 #include "exchange/ExportDialog.h"
 #include "exchange/ImportDialog.h"
 #include "help/HelpViewer.h"
@@ -16,6 +12,10 @@
 #include "platform/Pcx.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/support/ViewerTestSupport.h"
+#include "ui/App.h"
+#include "ui/ErrorCleanup.h"
+#include "ui/ErrorHandler.h"
+#include "ui/TitlePicture.h"
 
 using namespace viewertest;
 

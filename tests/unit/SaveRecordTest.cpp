@@ -2,7 +2,7 @@
 // to all four files, the counts of the main screen, and a save that fails part-way.
 #include <gtest/gtest.h>
 
-#include "store/form/RubrikPicker.h"
+#include "form/RubrikPicker.h"
 #include "tests/support/Buttons.h"
 #include "tests/support/EntryScript.h"
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/TitlePicture.h"
 #include "platform/Pcx.h"
 #include "tests/support/Play.h"
+#include "ui/TitlePicture.h"
 
 namespace {
 

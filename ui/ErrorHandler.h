@@ -1,7 +1,7 @@
 #pragma once
 // The one error handler: shows " !!! FEHLER !!! Nr.:" with the error number and its two German
 // lines, waits for the confirmation (the confirming key is consumed), runs the clean-ups of the
-// dialogs the error cut short (app/ErrorCleanup.h) and then the clean-up that the error context in
+// dialogs the error cut short (ui/ErrorCleanup.h) and then the clean-up that the error context in
 // force names. The caller then resumes at its own place.
 
 #include <string>

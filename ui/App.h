@@ -2,13 +2,13 @@
 // The application: the platform services, the run state and the record store, reached by
 // reference from every screen.
 
-#include "app/ErrorCleanup.h"
-#include "app/RunState.h"
 #include "platform/Dos.h"
 #include "platform/DosError.h"
 #include "platform/Kit.h"
 #include "platform/Printer.h"
 #include "store/RecordStore.h"
+#include "ui/ErrorCleanup.h"
+#include "ui/RunState.h"
 
 class App {
   public:

@@ -1,7 +1,7 @@
-#include "app/DialogKit.h"
+#include "ui/DialogKit.h"
 
-#include "app/App.h"
-#include "app/Dialogs.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
 
 void clearCommandBar(App& app, bool counters) {
     Kit& k = app.kit;

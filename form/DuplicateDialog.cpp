@@ -1,14 +1,14 @@
-#include "store/form/DuplicateDialog.h"
+#include "form/DuplicateDialog.h"
 
 #include <optional>
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
+#include "form/RecordForm.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
 #include "store/DuplicateCheck.h"
-#include "store/form/RecordForm.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "store/form/SaveNewRecord.h"
+#include "form/SaveNewRecord.h"
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
+#include "form/RecordForm.h"
+#include "form/RubrikPicker.h"
 #include "platform/Cp437.h"
-#include "store/form/RecordForm.h"
-#include "store/form/RubrikPicker.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
 
 Next saveNewDatensatz(App& app) {
     Kit& k = app.kit;

@@ -1,10 +1,10 @@
-#include "store/form/RubrikPicker.h"
+#include "form/RubrikPicker.h"
 
 #include <vector>
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
 
 namespace {
 constexpr int kAbbruch = rubrik_picker::Abbruch;

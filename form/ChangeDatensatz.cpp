@@ -1,10 +1,10 @@
-#include "store/form/ChangeDatensatz.h"
+#include "form/ChangeDatensatz.h"
 
-#include "app/App.h"
-#include "app/Dialogs.h"
+#include "form/RecordForm.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
-#include "store/form/RecordForm.h"
+#include "ui/App.h"
+#include "ui/Dialogs.h"
 
 void changeDatensatz(App& app) {
     Kit& k = app.kit;

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "app/DialogKit.h"
+#include "ui/DialogKit.h"
 
 namespace main_button {
 constexpr int Title = 0;  // the program title bar; also the Thema caption's number

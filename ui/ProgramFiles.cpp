@@ -1,11 +1,11 @@
-#include "app/ProgramFiles.h"
+#include "ui/ProgramFiles.h"
 
 #include <array>
 #include <climits>
 #include <cstdio>
 
-#include "app/App.h"
 #include "platform/TextFormat.h"
+#include "ui/App.h"
 
 namespace {
 

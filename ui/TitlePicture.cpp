@@ -1,7 +1,7 @@
-#include "app/TitlePicture.h"
+#include "ui/TitlePicture.h"
 
-#include "app/App.h"
-#include "app/ProgramFiles.h"
+#include "ui/App.h"
+#include "ui/ProgramFiles.h"
 
 namespace {
 #include "TitlePictureData.inc"

@@ -1,12 +1,12 @@
-#include "app/ErrorHandler.h"
+#include "ui/ErrorHandler.h"
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/Dialogs.h"
-#include "app/ProgramFiles.h"
-#include "app/TitlePicture.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/Dialogs.h"
+#include "ui/ProgramFiles.h"
+#include "ui/TitlePicture.h"
 
 std::pair<std::string, std::string> errorMessage(int number) {
     switch (number) {

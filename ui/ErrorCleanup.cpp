@@ -1,4 +1,4 @@
-#include "app/ErrorCleanup.h"
+#include "ui/ErrorCleanup.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
-#include "store/form/RecordForm.h"
+#include "form/RecordForm.h"
 
-#include "app/App.h"
+#include "ui/App.h"
 
 void drawFormLabels(App& app) {
     Kit& k = app.kit;

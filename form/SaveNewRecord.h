@@ -1,7 +1,7 @@
 #pragma once
 // Saving a new record: the form into a Rubrik the user picks.
 
-#include "app/RunState.h"
+#include "ui/RunState.h"
 
 class App;
 

@@ -1,8 +1,8 @@
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 
-#include "app/App.h"
-#include "app/DialogKit.h"
-#include "app/MainScreenButtons.h"
+#include "ui/App.h"
+#include "ui/DialogKit.h"
+#include "ui/MainScreenButtons.h"
 
 namespace {
 
