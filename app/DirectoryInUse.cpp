@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/RunJudex.h"
 #include "platform/Cp437.h"
 #include "ui/App.h"
 #include "ui/Dialogs.h"

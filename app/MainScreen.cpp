@@ -1,3 +1,5 @@
+#include "app/MainScreen.h"
+
 #include "app/JournalNotice.h"
 #include "app/Screens.h"
 #include "help/HelpViewer.h"

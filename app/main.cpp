@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/App.h"
+#include "app/RunJudex.h"
 
 #ifdef JUDEX_HAVE_SDL
 #include "platform/sdl/SdlMain.h"

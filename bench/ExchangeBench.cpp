@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunJudex.h"
 #include "bench/BenchData.h"
 #include "exchange/AsciiExchange.h"
 #include "platform/Cp437.h"
@@ -23,7 +24,6 @@
 #include "store/AktenzeichenIndex.h"
 #include "store/RubrikTable.h"
 #include "tools/judex-export/RecordExport.h"
-#include "ui/App.h"
 
 namespace fs = std::filesystem;
 

@@ -30,13 +30,14 @@
 #include <string>
 #include <vector>
 
+#include "app/RunJudex.h"
 #include "bench/BenchData.h"
 #include "platform/Cp437.h"
+#include "platform/Dos.h"
 #include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "search/RecordScan.h"
 #include "store/RubrikTable.h"
-#include "ui/App.h"
 
 namespace fs = std::filesystem;
 using WallClock = std::chrono::steady_clock;

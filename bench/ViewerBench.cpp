@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/RunJudex.h"
 #include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "store/RecordAppender.h"
 #include "store/RubrikTable.h"
-#include "ui/App.h"
 
 namespace fs = std::filesystem;
 

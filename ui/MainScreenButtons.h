@@ -2,10 +2,6 @@
 // The buttons of the main screen by number. The main menu reports a click by these numbers, and
 // every screen started from it disables the range it defined before it takes the screen over.
 
-#include <span>
-
-#include "ui/DialogKit.h"
-
 namespace main_button {
 constexpr int Title = 0;  // the program title bar; also the Thema caption's number
 constexpr int FirstRubrik = 1, LastRubrik = 10;
@@ -22,8 +18,3 @@ constexpr int Last = Status;
 // Pressed ESC on the main menu: QUIT without the flash of the dispatch (no button has it).
 constexpr int EscQuit = 100;
 }  // namespace main_button
-
-// The command buttons under the Rubriken, in the order they are defined.
-std::span<const ButtonSpec> mainScreenCommands();
-// Where the button of Rubrik 1-10 stands: odd ones on the left, even ones on the right.
-Rect rubrikButtonPlace(int rubrik);

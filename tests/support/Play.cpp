@@ -6,11 +6,11 @@
 #include <random>
 #include <sstream>
 
+#include "app/RunJudex.h"
 #include "platform/Cp437.h"
 #include "platform/Faults.h"
 #include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "ui/App.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
 // The start-up order, the main menu's keys and focus, and the orderly end with its log.
 #include <gtest/gtest.h>
 
+#include "app/MainScreen.h"
 #include "tests/support/Buttons.h"
 #include "tests/support/Play.h"
 #include "tests/support/TraceQueries.h"
-#include "ui/MainScreenButtons.h"
 
 namespace {
 

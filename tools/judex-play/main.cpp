@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/RunJudex.h"
 #include "platform/DosError.h"
 #include "platform/FilePrinter.h"
 #include "platform/SystemPrinter.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "ui/App.h"
 
 namespace {
 

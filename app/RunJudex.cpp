@@ -1,4 +1,4 @@
-#include "ui/App.h"
+#include "app/RunJudex.h"
 
 #include <new>
 
@@ -7,48 +7,55 @@
 #include "app/Screens.h"
 #include "app/WayOut.h"
 #include "platform/DirectoryLock.h"
+#include "ui/App.h"
 #include "ui/ErrorHandler.h"
 
-void App::run() {
-    kit.setRefusedCloseHandler([this] { showTheWayOut(*this); });
+namespace {
+
+// The whole program run: start-up, the screens, the orderly end (which writes the log).
+// Returns when the program ends from the main menu.
+void runProgram(App& app) {
+    app.kit.setRefusedCloseHandler([&app] { showTheWayOut(app); });
     // Where runs must repeat exactly, background work is done before the next input.
-    store.background.setHeldBack(kit.backend().settlesBackgroundWork());
-    kit.setBeforeInput([this] { store.background.settle(); });
+    app.store.background.setHeldBack(app.kit.backend().settlesBackgroundWork());
+    app.kit.setBeforeInput([&app] { app.store.background.settle(); });
     Next next = Next::MainScreen;
     try {
-        next = memoryErrorsAsDosError([&] { return startUp(*this); });
+        next = memoryErrorsAsDosError([&] { return startUp(app); });
     } catch (const DosError& e) {
-        errorHandler(*this, e.number());
+        errorHandler(app, e.number());
         next = Next::MainScreen;
     }
     for (;;) {
         try {
             switch (next) {
                 case Next::MainScreen:
-                    next = mainScreen(*this);
+                    next = mainScreen(app);
                     break;
                 case Next::EnterRubrikA:
                 case Next::EnterRubrikB:
                 case Next::EnterRubrikC:
-                    next = enterRubrik(*this, next);
+                    next = enterRubrik(app, next);
                     break;
                 case Next::EndProgram:
-                    endProgram(*this);
+                    endProgram(app);
                     return;
             }
         } catch (const DosError& e) {
-            errorHandler(*this, e.number());
+            errorHandler(app, e.number());
             // A log that cannot be written must not keep the user from leaving: the program
             // ends after the message, and the earlier log stays in place.
             if (next == Next::EndProgram) return;
             next = Next::MainScreen;
         } catch (const std::bad_alloc&) {
-            errorHandler(*this, dos_error::OutOfMemory);  // "OUT OF MEMORY"
+            errorHandler(app, dos_error::OutOfMemory);  // "OUT OF MEMORY"
             if (next == Next::EndProgram) return;
             next = Next::MainScreen;
         }
     }
 }
+
+}  // namespace
 
 int runJudex(Backend& backend, Printer& printer) {
     Dos dos;
@@ -57,7 +64,7 @@ int runJudex(Backend& backend, Printer& printer) {
     DirectoryLock lock;
     if (!lock.acquire(".")) return refuseOpenDirectory(app);
     try {
-        app.run();
+        runProgram(app);
     } catch (const ProgramStop& stop) {
         // Stopped where it stood: the memo file being written is still written whole (and put in
         // place) while the directory is the program's.
