@@ -1,7 +1,6 @@
 #include "ui/DialogKit.h"
 
 #include "ui/App.h"
-#include "ui/Dialogs.h"
 
 void clearCommandBar(App& app, bool counters) {
     Kit& k = app.kit;
@@ -43,6 +42,42 @@ const ButtonSpec* findButton(std::span<const ButtonSpec> table, int number) {
     for (const ButtonSpec& b : table)
         if (b.number == number) return &b;
     return nullptr;
+}
+
+void redrawButton(App& app, int number, const std::string& caption) {
+    app.kit.GtDrawButton(number);
+    app.kit.GtCaption(1, 3, 8, caption);
+}
+
+void highlightButton(App& app, int number, const std::string& caption) {
+    app.kit.GtSetColours(6, 14, 15, 0);
+    redrawButton(app, number, caption);
+    app.kit.GtSetColours(8, 7, 15, 0);
+}
+
+void FlashButton(App& app, int number, const std::string& caption) {
+    Kit& k = app.kit;
+    k.GtMouseHide();
+    k.GtDrawButton(number);
+    k.GtSetColour(15);
+    k.GtCaption(4, 3, 8, caption);
+    k.pause(100);
+    k.GtSetColour(0);
+    k.GtCaption(1, 3, 8, caption);
+    k.pause(100);
+    k.GtMouseShow();
+}
+
+void DisableButtons(App& app, int first, int last) {
+    app.kit.GtMouseHide();
+    for (int n = first; n <= last; ++n) app.kit.GtDisableButton(n);
+    app.kit.GtMouseShow();
+}
+
+void EnableButtons(App& app, int first, int last) {
+    app.kit.GtMouseHide();
+    for (int n = first; n <= last; ++n) app.kit.GtEnableButton(n);
+    app.kit.GtMouseShow();
 }
 
 Poll pollOnce(App& app) {

@@ -1,9 +1,11 @@
 #pragma once
 // The dialog toolkit every screen is built with: a screen is a table of buttons plus one wait
 // loop. A table row says where a button stands, how it looks and what it says; `defineButtons`
-// puts the whole table on the screen; `waitForCommand` polls the mouse first and then one key
-// through the screen's key map; a `FocusRing` moves the highlighted button; `closeWindow` takes a
-// window's buttons out of the hit test and puts the screen under it back.
+// puts the whole table on the screen, and a button is then redrawn, highlighted, flashed, or
+// taken out of the hit test and put back by its number; `waitForCommand` polls the mouse first
+// and then one key through the screen's key map; a `FocusRing` moves the highlighted button;
+// `closeWindow` takes a window's buttons out of the hit test and puts the screen under it back.
+// The dialog routines of ui/Dialogs.h are built on it; the toolkit needs none of them.
 
 #include <functional>
 #include <initializer_list>
@@ -49,6 +51,16 @@ void defineButton(App& app, const ButtonSpec& b);
 void defineButtons(App& app, std::span<const ButtonSpec> table);
 // The row of a table with the given number, or nullptr.
 const ButtonSpec* findButton(std::span<const ButtonSpec> table, int number);
+
+// Redraws a button in the normal colours with its caption (style 1).
+void redrawButton(App& app, int number, const std::string& caption);
+// The same, highlighted.
+void highlightButton(App& app, int number, const std::string& caption);
+// The feedback of a chosen button: its caption flashes white for 0.1 s, then black for 0.1 s.
+void FlashButton(App& app, int number, const std::string& caption);
+// Takes the buttons first..last out of the hit test, or puts them back.
+void DisableButtons(App& app, int first, int last);
+void EnableButtons(App& app, int first, int last);
 
 // A command of a screen: a button number, or a number of the screen's own for a key that no
 // button stands for. NoCommand: nothing happened in this pass.

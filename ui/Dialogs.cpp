@@ -1,7 +1,6 @@
 #include "ui/Dialogs.h"
 
 #include "ui/App.h"
-#include "ui/DialogKit.h"
 #include "ui/MainScreenButtons.h"
 
 namespace {
@@ -76,31 +75,6 @@ void ChoiceBox(App& app, int x, int y, const std::string& line1, const std::stri
     closeWindow(app, choice::Esc, choice::Second);
 }
 
-void FlashButton(App& app, int number, const std::string& caption) {
-    Kit& k = app.kit;
-    k.GtMouseHide();
-    k.GtDrawButton(number);
-    k.GtSetColour(15);
-    k.GtCaption(4, 3, 8, caption);
-    k.pause(100);
-    k.GtSetColour(0);
-    k.GtCaption(1, 3, 8, caption);
-    k.pause(100);
-    k.GtMouseShow();
-}
-
-void DisableButtons(App& app, int first, int last) {
-    app.kit.GtMouseHide();
-    for (int n = first; n <= last; ++n) app.kit.GtDisableButton(n);
-    app.kit.GtMouseShow();
-}
-
-void EnableButtons(App& app, int first, int last) {
-    app.kit.GtMouseHide();
-    for (int n = first; n <= last; ++n) app.kit.GtEnableButton(n);
-    app.kit.GtMouseShow();
-}
-
 namespace {
 
 void drawBar(App& app, int row, int c1, int c2, int c3, int c4, const std::string& text) {
@@ -172,15 +146,4 @@ void ScrollListDown(App& app, int button, int lineHeight, int lines, int colour)
     k.GtSetColour(colour);
     k.GtSetLineHeight(lineHeight);
     k.GtScrollDown(lines);
-}
-
-void redrawButton(App& app, int number, const std::string& caption) {
-    app.kit.GtDrawButton(number);
-    app.kit.GtCaption(1, 3, 8, caption);
-}
-
-void highlightButton(App& app, int number, const std::string& caption) {
-    app.kit.GtSetColours(6, 14, 15, 0);
-    redrawButton(app, number, caption);
-    app.kit.GtSetColours(8, 7, 15, 0);
 }
