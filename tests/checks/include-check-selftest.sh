@@ -18,13 +18,16 @@ plant() {  # plant TREE FILE LINE...
 plant "$clean" platform/Dos.cpp '#include "platform/Dos.h"' '#include <unistd.h>' '#include <sys/mman.h>'
 plant "$clean" platform/sdl/SdlMain.cpp '#include <SDL.h>' '#include "platform/Kit.h"'
 plant "$clean" store/RecordStore.cpp '#include "store/Journal.h"' '#include "platform/Dos.h"' '#include <vector>'
-plant "$clean" store/form/RecordForm.cpp '#include "app/App.h"' '#include "store/RecordStore.h"'
-plant "$clean" viewer/RecordViewer.cpp '#include "store/form/RecordForm.h"' '#include "app/Dialogs.h"' \
+plant "$clean" ui/Dialogs.cpp '#include "ui/App.h"' '#include "store/RecordStore.h"' '#include "platform/Kit.h"'
+plant "$clean" form/RecordForm.cpp '#include "ui/App.h"' '#include "store/RecordStore.h"'
+plant "$clean" viewer/RecordViewer.cpp '#include "form/RecordForm.h"' '#include "ui/Dialogs.h"' \
   '#include "search/SearchEntry.h"' '#include "viewer/ViewerBar.h"' '#include "FontData.inc"'
-plant "$clean" app/App.cpp '#include "viewer/ViewerBar.h"' '#include "exchange/ImportRun.h"'
+plant "$clean" app/RunJudex.cpp '#include "viewer/ViewerBar.h"' '#include "exchange/ImportRun.h"' \
+  '#include "form/RubrikPicker.h"' '#include "ui/App.h"'
 plant "$clean" tools/judex-export/main.cpp '#include "store/RubrikReader.h"' \
   '#include "tools/judex-export/RecordExport.h"' '#include <cstdio>'
-plant "$clean" tools/judex-play/main.cpp '#include <unistd.h>' '#include "platform/headless/HeadlessBackend.h"'
+plant "$clean" tools/judex-play/main.cpp '#include <unistd.h>' '#include "platform/headless/HeadlessBackend.h"' \
+  '#include "app/RunJudex.h"'
 
 if ! out=$("$check" "$clean" 2>&1); then
   echo "FAIL: the clean tree is refused:"
@@ -35,19 +38,23 @@ fi
 failures=0
 # file | line planted into it | what the rule is about
 cases=(
-  'platform/Kit.cpp|#include "app/App.h"|platform/ includes only platform/'
-  'store/Journal.cpp|#include "app/Dialogs.h"|the data layer includes only platform/ and store/'
-  'store/RecordStore.h|#include "store/form/RecordForm.h"|the data layer includes no screen'
+  'platform/Kit.cpp|#include "ui/App.h"|platform/ includes only platform/'
+  'store/Journal.cpp|#include "ui/Dialogs.h"|the data layer includes only platform/ and store/'
+  'store/RecordStore.h|#include "form/RecordForm.h"|the data layer includes no screen'
   'store/RecordStore.cpp|#include <unistd.h>|POSIX above platform/'
-  'store/form/DuplicateDialog.cpp|#include "app/MainScreen.h"|an app/ header not for subsystems'
+  'ui/Dialogs.cpp|#include "app/MainScreen.h"|ui/ includes the spine'
+  'ui/Dialogs.cpp|#include "form/RecordForm.h"|ui/ includes a subsystem'
+  'ui/ErrorHandler.cpp|#include <SDL.h>|SDL in ui/'
+  'form/DuplicateDialog.cpp|#include "app/MainScreen.h"|a subsystem includes the spine'
+  'viewer/ChangeRing.cpp|#include "form/RubrikPicker.h"|form/ not through its entry header'
   'search/KeywordList.cpp|#include "viewer/ViewerBar.h"|another subsystem not through its entry header'
   'search/KeywordList.cpp|#include "tools/judex-export/RecordExport.h"|outside the folders of a subsystem'
   'search/RecordScan.cpp|#include <sys/mman.h>|POSIX above platform/'
   'viewer/PrintSheet.cpp|#include <SDL.h>|SDL above platform/'
   'exchange/ImportRun.cpp|#include <cups/cups.h>|CUPS above platform/'
   'app/StartUp.cpp|#include <dirent.h>|POSIX in the spine'
-  'tools/judex-export/RecordExport.cpp|#include "app/App.h"|a data tool includes a screen'
-  'tools/judex-import/main.cpp|#include "store/form/RecordForm.h"|a data tool includes the store screens'
+  'tools/judex-export/RecordExport.cpp|#include "ui/App.h"|a data tool includes ui/'
+  'tools/judex-import/main.cpp|#include "form/RecordForm.h"|a data tool includes a screen'
   'tools/judex-import/main.cpp|#include <fcntl.h>|POSIX in a data tool'
 )
 for c in "${cases[@]}"; do

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fails when an #include breaks the folder rule of CONTRIBUTING.md:
 # - platform/ includes only platform/;
-# - the data layer (the files at the top of store/) includes only platform/ and the top of store/;
-# - a subsystem (search exchange setup help editor viewer, and the screens of store/ in
-#   store/form/) includes platform/, store/, its own folder, the app/ headers listed in
-#   APP_HEADERS, and another subsystem only through its entry header (ENTRY_HEADERS);
+# - the data layer (store/) includes only platform/ and store/;
+# - what the screens share (ui/) includes only platform/, the data layer and ui/;
+# - a subsystem (SUBSYSTEMS) includes platform/, the data layer, ui/, its own folder, and another
+#   subsystem only through its entry header (ENTRY_HEADERS); never the spine (app/);
 # - the command-line tools that work on a data directory (DATA_TOOLS) include only platform/, the
 #   data layer and their own folder;
 # - nothing above platform/ (the program's folders and DATA_TOOLS) includes a system header of
@@ -13,14 +13,13 @@
 set -uo pipefail
 cd "${1:-$(dirname "$0")/../..}"
 
-SUBSYSTEMS="search exchange setup help editor viewer store/form"
+SUBSYSTEMS="search exchange setup help editor viewer form"
 ENTRY_HEADERS="search/SearchEntry.h exchange/ImportDialog.h exchange/ExportDialog.h
   setup/InfoSetup.h setup/FileSelectBox.h help/HelpViewer.h viewer/RecordViewer.h
-  viewer/PrintSheet.h editor/EditField.h"
-APP_HEADERS="App.h RunState.h Dialogs.h DialogKit.h ErrorCleanup.h ErrorHandler.h
-  MainScreenButtons.h ProgramFiles.h Screens.h"
+  viewer/PrintSheet.h editor/EditField.h form/RecordForm.h form/DuplicateDialog.h
+  form/ChangeDatensatz.h"
 DATA_TOOLS="tools/judex-export tools/judex-import"
-PROGRAM="app store editor viewer search exchange setup help"
+PROGRAM="app ui store form editor viewer search exchange setup help"
 # System headers of the window, the printer and POSIX, as an extended regular expression.
 SYSTEM_HEADERS='^(SDL[^/]*\.h|SDL2/.*|cups/.*|unistd\.h|fcntl\.h|sys/.*|dirent\.h|pthread\.h|poll\.h|termios\.h|dlfcn\.h|signal\.h|netinet/.*|arpa/.*)$'
 
@@ -33,12 +32,9 @@ contains() {  # contains WORD LIST...
 bad=0
 report() { echo "$1: includes $2 ($3)"; bad=1; }
 
-# The folder a file belongs to for the rule: store/form for the screens of store/, else its
-# first folder, or tools/NAME for a tool.
+# The folder a file belongs to for the rule: its first folder, or tools/NAME for a tool.
 folderOf() {
   case $1 in
-    store/form/*) echo store/form ;;
-    store/*) echo store ;;
     tools/*) local rest=${1#tools/}; echo "tools/${rest%%/*}" ;;
     *) echo "${1%%/*}" ;;
   esac
@@ -57,6 +53,10 @@ checkQuoted() {  # checkQuoted FILE FROM INCLUDE
       [ "$to" = platform ] || [ "$to" = store ] ||
         report "$file" "\"$inc\"" "the data layer includes only platform/ and store/, no screen"
       return ;;
+    ui)
+      [ "$to" = platform ] || [ "$to" = store ] || [ "$to" = ui ] ||
+        report "$file" "\"$inc\"" "ui/ includes only platform/, the data layer and ui/, no screen"
+      return ;;
   esac
   if contains "$from" $DATA_TOOLS; then
     [ "$to" = platform ] || [ "$to" = store ] || [ "$to" = "$from" ] ||
@@ -64,11 +64,9 @@ checkQuoted() {  # checkQuoted FILE FROM INCLUDE
     return
   fi
   contains "$from" $SUBSYSTEMS || return 0
-  [ "$to" = platform ] || [ "$to" = "$from" ] && return
-  # Any subsystem may include the data layer and the store's screens; store/form is a subsystem.
-  [ "$to" = store ] || [ "$to" = store/form ] && return
+  [ "$to" = platform ] || [ "$to" = store ] || [ "$to" = ui ] || [ "$to" = "$from" ] && return
   if [ "$to" = app ]; then
-    contains "${inc#app/}" $APP_HEADERS || report "$file" "\"$inc\"" "not an app/ header for subsystems"
+    report "$file" "\"$inc\"" "the spine (app/) stands above the subsystems"
     return
   fi
   if contains "$to" $SUBSYSTEMS; then
