@@ -3,12 +3,12 @@
 #include "editor/CommandBar.h"
 #include "editor/FieldEditor.h"
 #include "exchange/ImportDialog.h"
+#include "form/PrintSheet.h"
 #include "platform/Cp437.h"
 #include "ui/App.h"
 #include "ui/DialogKit.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorHandler.h"
-#include "viewer/PrintSheet.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "viewer/RecordViewer.h"
 
 #include "exchange/ExportDialog.h"
+#include "form/PrintSheet.h"
 #include "form/RecordForm.h"
 #include "search/SearchEntry.h"
 #include "ui/App.h"
@@ -10,7 +11,6 @@
 #include "ui/ErrorHandler.h"
 #include "viewer/ChangeRing.h"
 #include "viewer/CopyRecord.h"
-#include "viewer/PrintSheet.h"
 #include "viewer/ResultDispatch.h"
 #include "viewer/ViewerBar.h"
 

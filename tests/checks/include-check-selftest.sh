@@ -50,7 +50,7 @@ cases=(
   'search/KeywordList.cpp|#include "viewer/ViewerBar.h"|another subsystem not through its entry header'
   'search/KeywordList.cpp|#include "tools/judex-export/RecordExport.h"|outside the folders of a subsystem'
   'search/RecordScan.cpp|#include <sys/mman.h>|POSIX above platform/'
-  'viewer/PrintSheet.cpp|#include <SDL.h>|SDL above platform/'
+  'form/PrintSheet.cpp|#include <SDL.h>|SDL above platform/'
   'exchange/ImportRun.cpp|#include <cups/cups.h>|CUPS above platform/'
   'app/StartUp.cpp|#include <dirent.h>|POSIX in the spine'
   'tools/judex-export/RecordExport.cpp|#include "ui/App.h"|a data tool includes ui/'

@@ -16,8 +16,8 @@ cd "${1:-$(dirname "$0")/../..}"
 SUBSYSTEMS="search exchange setup help editor viewer form"
 ENTRY_HEADERS="search/SearchEntry.h exchange/ImportDialog.h exchange/ExportDialog.h
   setup/InfoSetup.h setup/FileSelectBox.h help/HelpViewer.h viewer/RecordViewer.h
-  viewer/PrintSheet.h editor/EditField.h form/RecordForm.h form/DuplicateDialog.h
-  form/ChangeDatensatz.h"
+  editor/EditField.h form/RecordForm.h form/DuplicateDialog.h form/ChangeDatensatz.h
+  form/PrintSheet.h"
 DATA_TOOLS="tools/judex-export tools/judex-import"
 PROGRAM="app ui store form editor viewer search exchange setup help"
 # System headers of the window, the printer and POSIX, as an extended regular expression.

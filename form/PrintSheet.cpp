@@ -1,4 +1,4 @@
-#include "viewer/PrintSheet.h"
+#include "form/PrintSheet.h"
 
 #include "form/RecordForm.h"
 #include "platform/Cp437.h"
