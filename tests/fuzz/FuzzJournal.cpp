@@ -2,7 +2,8 @@
 // bytes. A sound journal is then found in a small data directory at start-up and carried out:
 // whatever it says, no file grows, a file reached only through a link stays as it is, and either
 // every file is as it was (the journal removed or set aside) or each of the journal's files is
-// cut back to its old size with its old bytes in place and the others are as they were.
+// cut back to its old size with its old bytes in place and the others are as they were. A journal
+// of the earlier form is never carried out.
 #include <unistd.h>
 
 #include <cstddef>
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(get(dir + "outside.dat") == startFiles().at("outside.dat"));
     std::map<std::string, std::string> expected = startFiles();
     if (outcome == Journal::Recovery::RolledBack) {
-        check(!c->complete);
+        check(!c->complete && !c->earlierForm);
         for (const Journal::Entry& e : c->entries) {
             auto it = expected.find(asStored(e.name));
             if (it == expected.end()) continue;  // no such file (or the link): none is made
