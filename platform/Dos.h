@@ -118,6 +118,16 @@ class RecordFile {
     // Makes what was written durable on the disk; for a file this open created, its directory
     // entry too.
     void sync();
+    // Whether the open file has a name besides its path: the path is a symbolic link to it, or
+    // the file has further (hard) links.
+    bool hasOtherNames() const;
+    // Gives the open file a file of its own under its path: its bytes are copied into a new file
+    // beside it (PATH.new, made new and exclusively, as ReplacingWriter's), made durable and
+    // renamed over the path, so that a link of that name is replaced, never followed; the
+    // directory is flushed, and the file is then open on the copy. The file it was, under every
+    // other name, keeps its bytes. A failure before the rename leaves the path as it was. A file
+    // open for reading only is left as it is (its writes fail with 70, as they would).
+    void makeOwnFile();
     const std::string& path() const { return path_; }
     int recordLength() const { return recordLength_; }
 

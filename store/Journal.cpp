@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/DosError.h"
+#include "store/RecordFileWriting.h"
 
 namespace {
 
@@ -374,8 +375,13 @@ Journal::Recovery Journal::recover(Dos& dos, const std::string& dataDir) {
         dos.renameFile(path, dataDir + SetAsideName);
         return Recovery::SetAside;
     }
-    for (size_t i = 0; i < files.size(); ++i)
-        if (present[i]) takeBack(files[i], c->entries[i]);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!present[i]) continue;
+        // A file with other names (hard links) is taken back in a file of its own: the same
+        // bytes, so it fits the journal just as well.
+        ownForWriting(files[i]);
+        takeBack(files[i], c->entries[i]);
+    }
     remove(dos, dataDir);
     return Recovery::RolledBack;
 }

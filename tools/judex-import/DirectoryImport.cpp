@@ -28,7 +28,8 @@ const char* errorText(int number) {
         case dos_error::WriteProtected:
             return "keine Schreibberechtigung";
         case dos_error::AccessDenied:
-            return "keine gewöhnliche Datei oder gesperrt";
+            return "keine gewöhnliche Datei (ein Verzeichnis, ein Gerät, ein Verweis ins Leere) "
+                   "oder gesperrt";
         case dos_error::DiskFull:
             return "die Platte ist voll";
         case dos_error::ReadPastEnd:
