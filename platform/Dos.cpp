@@ -642,6 +642,10 @@ std::string Dos::readFile(const std::string& path, int64_t limit) {
         }
     }
     ::close(fd);
+    // Fewer bytes than it had when opened: another program cut it meanwhile, and what was read
+    // is a part of it only.
+    if (static_cast<int64_t>(out.size()) < st.st_size)
+        throw DosError(dos_error::ReadPastEnd, p + ": cut shorter while it was read");
     return out;
 }
 

@@ -59,6 +59,7 @@ constexpr int64_t ProgramText = 64 * 1024;  // the log, the title file, the setu
 constexpr int64_t Picture = 1024 * 1024;    // a 640 x 350 PCX, even badly compressed
 constexpr int64_t HelpText = 8 * 1024 * 1024;
 constexpr int64_t MemoFile = 256 * 1024 * 1024;  // a hit list of a few million hits
+constexpr int64_t ImportInput = INT64_MAX;       // judex-import's input: what the memory holds
 }  // namespace read_limit
 
 // A file open for random access by record (the record files) or as raw bytes. Only regular
@@ -181,7 +182,8 @@ class Dos {
     // 0 when the file can be created (it is created and removed again), else the error number.
     int testCreatable(const std::string& path);
     // The whole content of a regular file of at most `limit` bytes; a larger one fails with 62,
-    // anything but a regular file with 75.
+    // anything but a regular file with 75, and so does (62) one that another program cuts
+    // shorter while it is read.
     std::string readFile(const std::string& path, int64_t limit = read_limit::ProgramText);
     // Replaces the file with `content` so that a failed write leaves the old file in place: the
     // content goes to PATH.new (made new and exclusively, as ReplacingWriter's), is flushed,

@@ -133,6 +133,27 @@ bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t&
 
 }  // namespace
 
+bool readInputFile(const std::string& file, std::string& bytes, std::FILE* messages) {
+    try {
+        // Read, not mapped: the input is read through many times while it is checked and
+        // written, and a mapped file that another program cuts shorter would end the process.
+        Dos dos;
+        bytes = memoryErrorsAsDosError(
+            [&] { return dos.readFile(dos.fromOsPath(file), read_limit::ImportInput); });
+        return true;
+    } catch (const DosError& e) {
+        if (e.number() == dos_error::ReadPastEnd)
+            std::fprintf(messages,
+                         "judex-import: %s wurde beim Lesen kürzer (von einem anderen Programm "
+                         "gekürzt?); nichts importiert (Fehler %d: %s)\n",
+                         file.c_str(), e.number(), e.what());
+        else
+            std::fprintf(messages, "judex-import: %s lässt sich nicht lesen (Fehler %d: %s)\n",
+                         file.c_str(), e.number(), e.what());
+        return false;
+    }
+}
+
 int importRecords(const ImportRequest& request, std::FILE* messages, ImportCounts* counts) {
     Dos dos;
     std::string shownDir = request.dir.empty() ? "./" : request.dir;
