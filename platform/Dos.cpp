@@ -498,8 +498,8 @@ void RecordFile::makeOwnFile() {
             writeAll(fd, piece.data(), got, static_cast<off_t>(at), FaultOp::Write, path_);
             at += static_cast<int64_t>(got);
         }
-        ::fchmod(fd,
-                 st.st_mode & 0777);  // its rights as they were, as far as they are ours to give
+        // Its rights as they were, as far as they are the copy's owner's to give.
+        ::fchmod(fd, st.st_mode & 0777);
         inject(FaultOp::Sync, path_);
         if (::fsync(fd) != 0 && errno != EINVAL) fail(errno, path_);
         if (::rename(tmp.c_str(), path_.c_str()) != 0) fail(errno, path_);
