@@ -110,9 +110,9 @@ int openRegular(const std::string& p, int flags, mode_t mode = 0644) {
 // place, which is removed and never followed. The open then refuses anything that took the name
 // meanwhile, and something that is no file and cannot be removed (a directory) fails with 75.
 // -1 with errno on failure.
-int createExclusive(const std::string& p) {
+int createExclusive(const std::string& p, int access = O_WRONLY) {
     ::unlink(p.c_str());  // nothing there is the usual case; the open tells what is wrong
-    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = ::open(p.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) errno = EISDIR;
     return fd;
 }
@@ -240,7 +240,9 @@ void RecordFile::open(const std::string& path, int recordLength) {
         created = fd >= 0;
         if (fd < 0 && errno == EEXIST) {
             fd = openRegular(path_, O_RDWR);  // made meanwhile, or a link that leads nowhere
-            if (fd < 0 && errno == ENOENT) errno = ELOOP;
+            if (fd < 0 && errno == ENOENT)
+                throw DosError(dos_error::AccessDenied,
+                               path_ + ": a symbolic link that leads nowhere");
         }
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
@@ -467,6 +469,52 @@ void RecordFile::sync() {
     }
 }
 
+bool RecordFile::hasOtherNames() const {
+    if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
+    struct stat st, named;
+    if (::fstat(fd_, &st) != 0) fail(errno, path_);
+    if (st.st_nlink > 1) return true;
+    return ::lstat(path_.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
+}
+
+void RecordFile::makeOwnFile() {
+    if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
+    int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) fail(errno, path_);
+    const std::string tmp = path_ + ".new";
+    inject(FaultOp::Create, path_);
+    int fd = createExclusive(tmp, O_RDWR);
+    if (fd < 0) fail(errno, path_);
+    try {
+        // In pieces of a fixed size: a text file of a million records is over a gigabyte.
+        std::vector<char> piece(ReplacingWriter::BufferBytes);
+        for (int64_t at = 0; at < st.st_size;) {
+            size_t want = static_cast<size_t>(
+                std::min<int64_t>(st.st_size - at, static_cast<int64_t>(piece.size())));
+            size_t got = readAt(at, piece.data(), want);
+            if (got == 0) break;  // cut shorter meanwhile: the copy holds what there is
+            writeAll(fd, piece.data(), got, static_cast<off_t>(at), FaultOp::Write, path_);
+            at += static_cast<int64_t>(got);
+        }
+        // Its rights as they were, as far as they are the copy's owner's to give.
+        ::fchmod(fd, st.st_mode & 0777);
+        inject(FaultOp::Sync, path_);
+        if (::fsync(fd) != 0 && errno != EINVAL) fail(errno, path_);
+        if (::rename(tmp.c_str(), path_.c_str()) != 0) fail(errno, path_);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw;
+    }
+    ::close(fd_);
+    fd_ = fd;
+    created_ = false;
+    // The new name must be on the disk too, or a power cut could bring the link back.
+    syncOsDirectory(osDirectoryOf(path_));
+}
+
 // --- ReplacingWriter ---
 
 ReplacingWriter::ReplacingWriter(const std::string& path)
@@ -594,6 +642,10 @@ std::string Dos::readFile(const std::string& path, int64_t limit) {
         }
     }
     ::close(fd);
+    // Fewer bytes than it had when opened: another program cut it meanwhile, and what was read
+    // is a part of it only.
+    if (static_cast<int64_t>(out.size()) < st.st_size)
+        throw DosError(dos_error::ReadPastEnd, p + ": cut shorter while it was read");
     return out;
 }
 

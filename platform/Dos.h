@@ -59,6 +59,7 @@ constexpr int64_t ProgramText = 64 * 1024;  // the log, the title file, the setu
 constexpr int64_t Picture = 1024 * 1024;    // a 640 x 350 PCX, even badly compressed
 constexpr int64_t HelpText = 8 * 1024 * 1024;
 constexpr int64_t MemoFile = 256 * 1024 * 1024;  // a hit list of a few million hits
+constexpr int64_t ImportInput = INT64_MAX;       // judex-import's input: what the memory holds
 }  // namespace read_limit
 
 // A file open for random access by record (the record files) or as raw bytes. Only regular
@@ -118,6 +119,16 @@ class RecordFile {
     // Makes what was written durable on the disk; for a file this open created, its directory
     // entry too.
     void sync();
+    // Whether the open file has a name besides its path: the path is a symbolic link to it, or
+    // the file has further (hard) links.
+    bool hasOtherNames() const;
+    // Gives the open file a file of its own under its path: its bytes are copied into a new file
+    // beside it (PATH.new, made new and exclusively, as ReplacingWriter's), made durable and
+    // renamed over the path, so that a link of that name is replaced, never followed; the
+    // directory is flushed, and the file is then open on the copy. The file it was, under every
+    // other name, keeps its bytes. A failure before the rename leaves the path as it was. A file
+    // open for reading only is left as it is (its writes fail with 70, as they would).
+    void makeOwnFile();
     const std::string& path() const { return path_; }
     int recordLength() const { return recordLength_; }
 
@@ -171,7 +182,8 @@ class Dos {
     // 0 when the file can be created (it is created and removed again), else the error number.
     int testCreatable(const std::string& path);
     // The whole content of a regular file of at most `limit` bytes; a larger one fails with 62,
-    // anything but a regular file with 75.
+    // anything but a regular file with 75, and so does (62) one that another program cuts
+    // shorter while it is read.
     std::string readFile(const std::string& path, int64_t limit = read_limit::ProgramText);
     // Replaces the file with `content` so that a failed write leaves the old file in place: the
     // content goes to PATH.new (made new and exclusively, as ReplacingWriter's), is flushed,

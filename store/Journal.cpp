@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/DosError.h"
+#include "store/RecordFileWriting.h"
 
 namespace {
 
@@ -14,9 +15,6 @@ constexpr size_t kMaxEntries = 40;       // the four files of all ten Rubriken
 constexpr int64_t kMaxKeptBytes = 1170;  // a T record: the most one entry keeps of old or new
 constexpr int64_t kMaxFileSize = int64_t{1} << 46;
 constexpr int64_t kMaxJournalBytes = 256 * 1024;
-// The most records the earlier form ever wrote under one journal (a block of an import): how
-// far beyond its old size a file may have grown for such a journal to fit it.
-constexpr int64_t kEarlierMostRecords = 2048;
 constexpr size_t kZeroCheckBytes = 64 * 1024;
 
 // Only the record files of dataDir: JXKA + Rubrik letter A-J + file letter A, G, S or T, .jxd,
@@ -29,11 +27,6 @@ bool isRecordFileName(const std::string& name) {
     if (upper.compare(0, 4, "JXKA") != 0 || upper.compare(6, 4, ".JXD") != 0) return false;
     char r = upper[4], f = upper[5];
     return r >= 'A' && r <= 'J' && (f == 'A' || f == 'G' || f == 'S' || f == 'T');
-}
-
-// The record length of a record file by its name: the text file's 1170, the others' 60.
-int64_t recordLengthOf(const std::string& name) {
-    return name[5] == 'T' || name[5] == 't' ? 1170 : 60;
 }
 
 // Two names of one file: record files are found whatever the case of their names.
@@ -110,13 +103,9 @@ bool zeros(const RecordFile& f, int64_t from, int64_t to) {
 // Whether the file (open; `present` false when there is none) is one the entry was written
 // for, as the write left it: its size between the old and the new one, the bytes 0 that filled
 // it up to the write still there, and every byte at the entry's place its old or its new one.
-// The earlier form knows only the old size: the file must be at least that long and no longer
-// than the largest write of that form could have made it.
-bool fits(const RecordFile& f, bool present, const Journal::Entry& e, bool earlierForm) {
+bool fits(const RecordFile& f, bool present, const Journal::Entry& e) {
     int64_t size = present ? f.sizeBytes() : 0;
-    if (size < e.oldSize) return false;
-    if (earlierForm) return size - e.oldSize <= kEarlierMostRecords * recordLengthOf(e.name);
-    if (size > e.newSize) return false;
+    if (size < e.oldSize || size > e.newSize) return false;
     if (!present) return true;  // nothing was written, nothing is to be taken back
     if (e.offset > e.oldSize && !zeros(f, e.oldSize, std::min(size, e.offset))) return false;
     int64_t reach = std::clamp<int64_t>(size - e.offset, 0, e.newBytes.size());
@@ -365,10 +354,12 @@ Journal::Recovery Journal::recover(Dos& dos, const std::string& dataDir) {
         return Recovery::Removed;
     }
     // Every file is opened and looked at before any is changed: the journal is carried out
-    // whole or not at all.
+    // whole or not at all. The earlier form holds neither the new sizes nor the new bytes, so
+    // nothing tells whether the files in front of it are the ones it was written for: it is
+    // never carried out.
     std::vector<RecordFile> files(c->entries.size());
     std::vector<bool> present(c->entries.size());
-    bool fit = true;
+    bool fit = !c->earlierForm;
     for (size_t i = 0; i < files.size() && fit; ++i) {
         const Entry& e = c->entries[i];
         try {
@@ -378,14 +369,19 @@ Journal::Recovery Journal::recover(Dos& dos, const std::string& dataDir) {
             fit = false;  // a link, a directory, a device: not the file the journal was about
             break;
         }
-        fit = fits(files[i], present[i], e, c->earlierForm);
+        fit = fits(files[i], present[i], e);
     }
     if (!fit) {
         dos.renameFile(path, dataDir + SetAsideName);
         return Recovery::SetAside;
     }
-    for (size_t i = 0; i < files.size(); ++i)
-        if (present[i]) takeBack(files[i], c->entries[i]);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!present[i]) continue;
+        // A file with other names (hard links) is taken back in a file of its own: the same
+        // bytes, so it fits the journal just as well.
+        ownForWriting(files[i]);
+        takeBack(files[i], c->entries[i]);
+    }
     remove(dos, dataDir);
     return Recovery::RolledBack;
 }

@@ -18,8 +18,9 @@
 // link, its size lies between the entry's old and new size, and the bytes at the entry's place
 // are, byte by byte, its old or its new ones (a torn write included). A journal that fits no
 // such files (one copied from another directory, one about a link, crafted sizes) changes
-// nothing: it is set aside as jxjournl.dat.bad. Carrying one out never makes a file longer and
-// never writes past its end.
+// nothing: it is set aside as jxjournl.dat.bad. So is every unfinished journal of the earlier
+// form (JXJ1), which keeps too little to tell the files it was written for from any others.
+// Carrying one out never makes a file longer and never writes past its end.
 //
 // Use, for one record written in place (as a change does):
 //     Journal j(dos, dataDir);
@@ -92,7 +93,8 @@ class Journal {
     };
     struct Contents {
         bool complete = false;
-        // A journal of the earlier form (JXJ1): old sizes and bytes only, no new sizes or bytes.
+        // A journal of the earlier form (JXJ1): old sizes and bytes only, no new sizes or bytes;
+        // read so that it is known for what it is, never carried out.
         bool earlierForm = false;
         std::vector<Entry> entries;
     };

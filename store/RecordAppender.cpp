@@ -6,6 +6,7 @@
 
 #include "platform/DosError.h"
 #include "store/Journal.h"
+#include "store/RecordFileWriting.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ RecordAppender::RecordAppender(const RubrikTable& table, const std::string& dir,
     if (journal_) Journal::recover(*journal_, dir_);
     for (int f = 0; f < kFiles; ++f) {
         lengths_[f] = kLetters[f] == 'T' ? Datensatz::TextLength : Datensatz::FieldWidth;
-        files_[f].open(table.fileName(dir, r, kLetters[f]), static_cast<int>(lengths_[f]));
+        openForWriting(files_[f], table.fileName(dir, r, kLetters[f]),
+                       static_cast<int>(lengths_[f]));
     }
     // One past the last whole record of the longest file: no whole record of any of the four is
     // overwritten and no number is skipped.

@@ -29,10 +29,11 @@ class RecordAppender {
     // The records collected before they are written as one block: about 2.5 MB of text records.
     static constexpr int64_t BlockRecords = 2048;
 
-    // Opens the four files of Rubrik r in `dir`, creating missing ones empty. The first record
-    // appended gets the number one past the last whole record of the longest of the four (the
-    // shorter ones are filled with bytes 0 up to it, so the four agree). `journal`: `dir` is the
-    // data directory and the blocks go under its journal.
+    // Opens the four files of Rubrik r in `dir` for writing (store/RecordFileWriting.h: a linked
+    // file first gets one of its own), creating missing ones empty. The first record appended
+    // gets the number one past the last whole record of the longest of the four (the shorter
+    // ones are filled with bytes 0 up to it, so the four agree). `journal`: `dir` is the data
+    // directory and the blocks go under its journal.
     RecordAppender(const RubrikTable& table, const std::string& dir, int r, Dos* journal = nullptr);
 
     int rubrik() const { return rubrik_; }

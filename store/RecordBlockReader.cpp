@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/DosError.h"
+
 namespace {
 constexpr int64_t kBlockRecords = 2048;
 }
@@ -13,7 +15,9 @@ RecordBlockReader::RecordBlockReader(const RubrikReader& rubrik, int64_t first, 
     : files_{&rubrik.file(record_part::A), &rubrik.file(record_part::G),
              &rubrik.file(record_part::S), &rubrik.file(record_part::T)},
       recNo_(first - 1),
-      last_(last) {}
+      last_(last) {
+    for (int p = 0; p < record_part::Count; ++p) opened_[p] = rubrik.openedBytes(p);
+}
 
 RecordBlockReader::RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last,
                                      Buffers& buffers)
@@ -34,7 +38,14 @@ void RecordBlockReader::readBlock() {
     for (int p = 0; p < record_part::Count; ++p) {
         std::string& block = buffers_->blocks[p];
         block.resize(static_cast<size_t>(blockCount_ * partBytes(p)));
-        readRecords(*files_[p], partBytes(p), blockFirst_ - 1, blockCount_, block.data());
+        size_t got =
+            readRecords(*files_[p], partBytes(p), blockFirst_ - 1, blockCount_, block.data());
+        if (opened_[p] < 0) continue;
+        int64_t held = std::clamp<int64_t>(opened_[p] - (blockFirst_ - 1) * partBytes(p), 0,
+                                           static_cast<int64_t>(block.size()));
+        if (static_cast<int64_t>(got) < held)
+            throw DosError(dos_error::ReadPastEnd,
+                           files_[p]->path() + ": cut shorter while it was read");
     }
 }
 

@@ -2,7 +2,9 @@
 // Reading a run of records from the four files of a Rubrik in large blocks (the exports, the
 // import of the program's own format): one read per file for about two thousand records instead
 // of four reads per record. The part of a record beyond the end of its file, and every part of a
-// file that is not open, reads as bytes 0, as a single read would give it.
+// file that is not open, reads as bytes 0, as a single read would give it. Reading a Rubrik's
+// files (RubrikReader), a file that holds less than it held when it was opened (another program
+// cut it meanwhile) fails with 62, naming it: its records would read as empty ones.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +39,8 @@ class RecordBlockReader {
     void readBlock();
 
     const RecordFile* files_[record_part::Count];
+    // The bytes each file held when it was opened; -1: not known (a set open for its writer).
+    int64_t opened_[record_part::Count] = {-1, -1, -1, -1};
     Buffers own_;
     Buffers* buffers_ = &own_;
     int64_t blockFirst_ = 0, blockCount_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/DosError.h"
 #include "store/Journal.h"
+#include "store/RecordFileWriting.h"
 
 int64_t RecordStore::roundRecNo(double v) {
     return static_cast<int64_t>(std::floor(v + 0.5));
@@ -108,6 +109,7 @@ void RecordStore::appendNewDatensatz(int r) {
     openRubrik(r);
     RecordFile* files[] = {&current.a, &current.g, &current.s, &current.t};
     try {
+        for (RecordFile* f : files) ownForWriting(*f);
         int64_t rec = nextRecordNumber(current);
         // The key index follows the A file record by record; one that is padded or ends in a
         // partial record is read again instead.
@@ -156,6 +158,7 @@ void RecordStore::overwriteDatensatz(double n) {
     RecordFile* files[] = {&current.a, &current.g, &current.s, &current.t};
     int64_t rec = roundRecNo(n);
     if (rec < 1) throw DosError(dos_error::BadRecordNumber, "bad record number");
+    for (RecordFile* f : files) ownForWriting(*f);
     const std::string bytes[] = {currentDatensatz.aktenzeichen, currentDatensatz.gericht,
                                  currentDatensatz.stichwort, currentDatensatz.textRecord()};
     Journal journal(dos_, dataDir);

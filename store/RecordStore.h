@@ -64,10 +64,13 @@ class RecordStore {
     // last whole record of the longest of the four files, in all four; shorter files are first
     // filled with bytes 0 up to that record, so no whole record of any file is overwritten, no
     // number is skipped, and afterwards the four agree. rubrikCount(r) becomes the new count.
+    // A file reached through a link, or with other names, first gets a file of its own
+    // (store/RecordFileWriting.h); the file it was stays as it was.
     void appendNewDatensatz(int r);
 
     // Writes currentDatensatz over record n of the current set and makes it durable, under the
-    // journal: the record is wholly new in all four files or wholly old.
+    // journal: the record is wholly new in all four files or wholly old. Linked files first get
+    // files of their own, as for an append.
     void overwriteDatensatz(double n);
 
     // The number of the record an append to the open set writes: one past the last whole record

@@ -25,6 +25,7 @@ bool RubrikReader::complete(Dos& dos) const {
 
 void RubrikReader::open(int part) {
     files_[part].openReadOnly(paths_[part], partBytes(part));
+    opened_[part] = files_[part].sizeBytes();
 }
 
 void RubrikReader::openAll() {
@@ -37,11 +38,24 @@ void RubrikReader::close(int part) {
 }
 
 bool RubrikReader::openIfExists(int part) {
-    return files_[part].openIfExists(paths_[part], partBytes(part));
+    if (!files_[part].openIfExists(paths_[part], partBytes(part))) return false;
+    opened_[part] = files_[part].sizeBytes();
+    return true;
 }
 
 int64_t RubrikReader::sizeBytes(int part) const {
     return files_[part].isOpen() ? files_[part].sizeBytes() : 0;
+}
+
+int RubrikReader::cutPart() const noexcept {
+    for (int p = 0; p < record_part::Count; ++p) {
+        try {
+            if (sizeBytes(p) < openedBytes(p)) return p;
+        } catch (const DosError&) {
+            // Its size cannot be told now: not known to be cut.
+        }
+    }
+    return -1;
 }
 
 void RubrikReader::read(int part, int64_t first, int64_t count, char* into) const {
@@ -89,9 +103,10 @@ void RubrikReader::release(int part, int64_t first, int64_t count) const {
     views_[part].release(static_cast<size_t>(first) * bytes, static_cast<size_t>(count) * bytes);
 }
 
-void readRecords(const RecordFile& file, int64_t recordBytes, int64_t first, int64_t count,
-                 char* into) {
+size_t readRecords(const RecordFile& file, int64_t recordBytes, int64_t first, int64_t count,
+                   char* into) {
     size_t length = static_cast<size_t>(count * recordBytes);
     size_t got = file.isOpen() ? file.readAt(first * recordBytes, into, length) : 0;
     std::fill(into + got, into + length, '\0');
+    return got;
 }

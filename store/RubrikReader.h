@@ -46,6 +46,12 @@ class RubrikReader {
 
     // The part's size in bytes; 0 when it is not open.
     int64_t sizeBytes(int part) const;
+    // The part's size in bytes when it was opened (0 when it is not open): what a pass over its
+    // records started from.
+    int64_t openedBytes(int part) const { return files_[part].isOpen() ? opened_[part] : 0; }
+    // The first part whose file is now shorter than when it was opened (another program cut
+    // it), or -1.
+    int cutPart() const noexcept;
     // Records of the part: whole ones only, rounded to the nearest one, or every started one.
     int64_t wholeRecords(int part) const { return sizeBytes(part) / partBytes(part); }
     int64_t roundedRecords(int part) const {
@@ -90,11 +96,12 @@ class RubrikReader {
     std::array<RecordFile, record_part::Count> files_;
     std::array<FileView, record_part::Count> views_;
     std::array<std::string, record_part::Count> paths_;
+    std::array<int64_t, record_part::Count> opened_{};
     int rubrik_;
 };
 
 // Records first .. first + count - 1 (from 0) of a record file of `recordBytes` bytes a record
 // into `into`, in one read; what lies beyond the end of the file (or a file not open) reads as
-// bytes 0.
-void readRecords(const RecordFile& file, int64_t recordBytes, int64_t first, int64_t count,
-                 char* into);
+// bytes 0. Returns how many bytes the file held of them.
+size_t readRecords(const RecordFile& file, int64_t recordBytes, int64_t first, int64_t count,
+                   char* into);

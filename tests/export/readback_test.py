@@ -11,6 +11,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 exe, work = sys.argv[1], sys.argv[2]
 failures = []
@@ -173,6 +174,38 @@ try:
     check("broken Rubriken: three lines", r.stderr.count(b"\n"), 3)
 except subprocess.TimeoutExpired:
     failures.append("broken Rubriken: judex-export hangs")
+
+# A record file that another program cuts to nothing while judex-export reads it: the file is
+# named, the status is 1, and what went out before is valid CSV of whole records, the first ones
+# of the Rubrik in their order. On one core judex-export reads at most two pieces (8192 records)
+# ahead of what it has written, so the cut comes long before the Rubrik's end.
+cut = os.path.join(work, "gekuerzt")
+os.makedirs(cut)
+cut_records = 40000
+write_rubrik(cut, "JXKAJ", [(b"%d J" % n, b"AG", b"Wort", [b"x" * 78] * 15)
+                            for n in range(1, cut_records + 1)])
+one_core = min(os.sched_getaffinity(0))
+p = subprocess.Popen([exe, cut], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                     preexec_fn=lambda: os.sched_setaffinity(0, {one_core}))
+head = p.stdout.read(4096)  # it has written its first block and waits for the pipe
+time.sleep(0.5)
+os.truncate(os.path.join(cut, "JXKAJT.jxd"), 0)
+out = head + p.stdout.read()
+err = p.stderr.read()
+p.wait()
+check("a file cut while read: status", p.returncode, 1)
+check("a file cut while read: named", b"JXKAJT.jxd" in err and b"beim Lesen k\xc3\xbcrzer" in err,
+      True)
+try:
+    rows = list(csv.DictReader(io.StringIO(out.decode("utf-8"), newline="")))
+    check("a file cut while read: records before the cut", 0 < len(rows) < cut_records, True)
+    text = "\n".join(["x" * 78] * 15)
+    wrong = [row for n, row in enumerate(rows, 1)
+             if row != {"Rubrik": "Tips & Notizen", "Nr": str(n), "Aktenzeichen": "%d J" % n,
+                        "Gericht": "AG", "Stichwort": "Wort", "Text": text}]
+    check("a file cut while read: records not whole or out of order", wrong[:1], [])
+except (UnicodeDecodeError, csv.Error) as e:
+    failures.append("a file cut while read: no valid CSV: %s" % e)
 
 if failures:
     print("\n".join(failures))

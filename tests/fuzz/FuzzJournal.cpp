@@ -1,8 +1,10 @@
 // The journal reader on any bytes: what it accepts is a sound journal that writes back to the same
 // bytes. A sound journal is then found in a small data directory at start-up and carried out:
-// whatever it says, no file grows, a file reached only through a link stays as it is, and either
+// whatever it says, no file grows, a file reached only through a link stays as it is, a file that
+// has another name (a hard link) is taken back in a file of its own, and either
 // every file is as it was (the journal removed or set aside) or each of the journal's files is
-// cut back to its old size with its old bytes in place and the others are as they were.
+// cut back to its old size with its old bytes in place and the others are as they were. A journal
+// of the earlier form is never carried out.
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,7 +20,11 @@
 namespace {
 
 // The data directory: Rubrik 1 with three records and a save of a fourth begun in the A file
-// (as the seed append.jnl has it), and Rubrik 2's A file a link to a file beside.
+// (as the seed append.jnl has it), Rubrik 2's A file a link to a file beside and its G file a
+// second name (a hard link) of another file beside.
+const char* kLink = "JXKABA.jxd";
+const char* kHardLink = "JXKABG.jxd";
+
 const std::map<std::string, std::string>& startFiles() {
     static const std::map<std::string, std::string> files = [] {
         std::map<std::string, std::string> f;
@@ -29,11 +35,12 @@ const std::map<std::string, std::string>& startFiles() {
         f["JXKAAS.jxd"] = std::string(180, 's');
         f["JXKAAT.jxd"] = std::string(3510, 't');
         f["outside.dat"] = std::string(180, 'o');
+        f["named-twice.dat"] = std::string(120, 'h');
+        f[kHardLink] = f["named-twice.dat"];
         return f;
     }();
     return files;
 }
-const char* kLink = "JXKABA.jxd";
 
 const std::string& scratchDir() {
     static const std::string dir = [] {
@@ -42,8 +49,8 @@ const std::string& scratchDir() {
         static std::string made = std::string(name) + "/";
         std::atexit([] {  // libFuzzer ends its runs with exit()
             for (const char* file :
-                 {"JXKAAA.jxd", "JXKAAG.jxd", "JXKAAS.jxd", "JXKAAT.jxd", "outside.dat", kLink,
-                  Journal::FileName, Journal::SetAsideName})
+                 {"JXKAAA.jxd", "JXKAAG.jxd", "JXKAAS.jxd", "JXKAAT.jxd", "outside.dat",
+                  "named-twice.dat", kLink, kHardLink, Journal::FileName, Journal::SetAsideName})
                 ::unlink((made + file).c_str());
             ::rmdir(made.c_str());
         });
@@ -89,7 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(Journal::encode(*c) == bytes);
 
     const std::string& dir = scratchDir();
-    for (const auto& [file, content] : startFiles()) put(dir + file, content);
+    for (const auto& [file, content] : startFiles())
+        if (file != kHardLink) put(dir + file, content);
+    ::unlink((dir + kHardLink).c_str());  // a file of its own since the last run
+    if (::link((dir + "named-twice.dat").c_str(), (dir + kHardLink).c_str()) != 0) std::abort();
     ::unlink((dir + Journal::SetAsideName).c_str());
     put(dir + Journal::FileName, bytes);
     Dos dos;
@@ -101,9 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(get(dir + Journal::FileName) == "(none)");
     check(get(dir + "outside.dat") == startFiles().at("outside.dat"));
+    check(get(dir + "named-twice.dat") == startFiles().at("named-twice.dat"));
     std::map<std::string, std::string> expected = startFiles();
     if (outcome == Journal::Recovery::RolledBack) {
-        check(!c->complete);
+        check(!c->complete && !c->earlierForm);
         for (const Journal::Entry& e : c->entries) {
             auto it = expected.find(asStored(e.name));
             if (it == expected.end()) continue;  // no such file (or the link): none is made

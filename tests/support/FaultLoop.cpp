@@ -81,6 +81,16 @@ void expectRecordFilesInStep(const Files& files, const std::string& dir) {
     }
 }
 
+void linkRubrikElsewhere(const DataDir& d, int r) {
+    fs::path elsewhere = d.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::string stem = std::string("JXKA") + static_cast<char>('A' + r - 1);
+    fs::rename(d.path() / (stem + "T.jxd"), elsewhere / "T");
+    fs::create_symlink(elsewhere / "T", d.path() / (stem + "T.jxd"));
+    fs::rename(d.path() / (stem + "G.jxd"), elsewhere / "G");
+    fs::create_hard_link(elsewhere / "G", d.path() / (stem + "G.jxd"));
+}
+
 int errorBoxNumber(const std::string& trace) {
     const std::string tag = "!!! FEHLER !!! Nr.: ";
     auto at = trace.find(tag);

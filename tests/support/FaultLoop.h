@@ -78,6 +78,10 @@ bool sameRecordFiles(const Files& a, const Files& b);
 void expectRecordFilesInStep(const Files& files, const std::string& dir = "");
 // The number in the first error box of a trace, 0 when none was shown.
 int errorBoxNumber(const std::string& trace);
+// Makes Rubrik r's T file a symbolic link to, and its G file a second name (a hard link) of, a
+// file in the directory "elsewhere" in the data directory (snapshot() names them
+// "elsewhere/T" and "elsewhere/G"), as a directory from elsewhere may hold them.
+void linkRubrikElsewhere(const DataDir& d, int r);
 
 // The same loop with a hard stop (as kill -9) at the N-th file operation, run as a child process
 // of judex-play; after each stop the program is started again (which carries out the journal)

@@ -79,6 +79,20 @@ void growsTowardsClean(const FaultRun& run, const std::string& dir = "") {
     }
 }
 
+// A Rubrik whose files are linked elsewhere: the files behind the links never change, and once
+// a write is reported done the Rubrik's files are its own.
+void linkedFilesKept(const FaultRun& run) {
+    for (const char* name : {"elsewhere/T", "elsewhere/G"})
+        EXPECT_EQ(fileOf(run.now, name), fileOf(*run.before, name)) << name << " written";
+    if (!run.box) {
+        for (const char* name : {"JXKAAT.jxd", "JXKAAG.jxd"}) {
+            std::filesystem::path p = run.result->dir / name;
+            EXPECT_FALSE(std::filesystem::is_symlink(p)) << name;
+            EXPECT_EQ(std::filesystem::hard_link_count(p), 1u) << name;
+        }
+    }
+}
+
 const std::string kImport =
     " 1\r\nAZ 1\r\nG\r\nS\r\nEOF\r\n 2\r\nAZ 2\r\nG\r\nS\r\nZeile\r\nEOF\r\n"
     " 1\r\nAZ 3\r\nG\r\nS\r\nEOF\r\n";
@@ -111,6 +125,31 @@ const FaultPath kPaths[] = {
          } else {
              EXPECT_EQ(viewertest::shownAktenzeichen(*run.result, "after"), "AZ 2/95");
          }
+     }},
+    {"new record into a linked Rubrik",
+     [](const DataDir& d) {
+         twoRubriken(d);
+         linkRubrikElsewhere(d, 1);
+     },
+     toNewData() + kTypeRecord + "@FAULT\nkey Enter\nfault clear\nkey x\ncells after\n", nullptr,
+     [](const FaultRun& run) {
+         recordsBeforeOrAfter(run);
+         linkedFilesKept(run);
+     }},
+    {"change in a linked Rubrik",
+     [](const DataDir& d) {
+         twoRubriken(d);
+         linkRubrikElsewhere(d, 1);
+     },
+     viewertest::toViewer() + "key d\ntype X\n@FAULT\nkey Alt+U\nfault clear\nkey x\ncells after\n",
+     nullptr,
+     [](const FaultRun& run) {
+         // As for a change: the viewer's read after it may fail with the change on the disk.
+         EXPECT_TRUE(sameRecordFiles(run.now, *run.before) || sameRecordFiles(run.now, *run.clean));
+         if (!run.box) {
+             EXPECT_TRUE(sameRecordFiles(run.now, *run.clean));
+         }
+         linkedFilesKept(run);
      }},
     {"print", [](const DataDir& d) { twoRubriken(d); },
      viewertest::toViewer() + "@FAULT\nkey b\nfault clear\nkey x\nkey Right\ncells after\n",

@@ -77,7 +77,8 @@ void tornChange(const DataDir& d) {
     files[3].writeAt(1170, half.data(), half.size());
 }
 
-// The earlier form of the journal (old sizes only) of a save interrupted after the A file.
+// The earlier form of the journal (old sizes only) of a save interrupted after the A file: it
+// fits the files by names and sizes, but it could as well come from anywhere.
 void interruptedSaveOfTheEarlierForm(const DataDir& d) {
     Journal::Contents c;
     c.earlierForm = true;
@@ -140,7 +141,7 @@ TEST(Journal, AnInterruptedSaveIsRolledBackAtStartUp) {
 }
 
 // A journal of the directory's own interrupted write fits its files wherever they were copied
-// together, a torn write and the earlier form of the journal included.
+// together, a torn write included.
 TEST(Journal, ItsOwnInterruptedWritesAreRolledBackWhereverTheFilesWent) {
     struct Case {
         const char* name;
@@ -151,7 +152,6 @@ TEST(Journal, ItsOwnInterruptedWritesAreRolledBackWhereverTheFilesWent) {
         {"a save, copied elsewhere with its files", interruptedSave, true},
         {"a change torn inside the text record", tornChange, false},
         {"a torn change, copied elsewhere", tornChange, true},
-        {"a save under a journal of the earlier form", interruptedSaveOfTheEarlierForm, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +213,23 @@ TEST(Journal, AJournalThatFitsNoneOfTheFilesIsSetAside) {
                  c.entries.push_back({kFiles[i], huge, huge, huge - kLengths[i],
                                       std::string(kLengths[i], 'x'),
                                       std::string(kLengths[i], 'y')});
+             d.write(Journal::FileName, Journal::encode(c));
+         }},
+        // The earlier form keeps old sizes and bytes only: it is never carried out, not even on
+        // the files whose save it was about, and one from elsewhere cannot undo what is stored.
+        {"the directory's own save under a journal of the earlier form",
+         [](const DataDir& d) {
+             viewertest::addNumbered(d, 1, 3);
+             interruptedSaveOfTheEarlierForm(d);
+         }},
+        {"a journal of the earlier form from elsewhere, fitting by names and sizes alone",
+         [](const DataDir& d) {
+             viewertest::addNumbered(d, 1, 3);
+             Journal::Contents c;
+             c.earlierForm = true;
+             for (int i = 0; i < 4; ++i)
+                 c.entries.push_back({kFiles[i], kLengths[i], kLengths[i], 0, "",
+                                      padded("FOREIGN JOURNAL ###", kLengths[i])});
              d.write(Journal::FileName, Journal::encode(c));
          }},
         {"crafted sizes of the earlier form",

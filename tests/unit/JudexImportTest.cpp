@@ -336,6 +336,35 @@ TEST(JudexImport, MissingDirectory) {
     EXPECT_FALSE(fs::exists(d.path() / "nicht-da"));
 }
 
+// An input file that another program cuts shorter while judex-import reads it (before its first
+// read, or between two): a German message and no input to import, where a mapped input would end
+// the process; a file left alone is read whole.
+TEST(JudexImport, AnInputCutWhileItIsReadIsAMessage) {
+    std::string input = std::string(kHeader);
+    while (input.size() < 200 * 1024) input += csvRow("1", "AZ " + std::to_string(input.size()));
+    DataDir d;
+    const std::string path = (d.path() / "in.csv").string();
+    for (int cutAt : {0, 1, 2}) {
+        SCOPED_TRACE("cut at read " + std::to_string(cutAt));
+        d.write("in.csv", input);
+        if (cutAt > 0)
+            Faults::instance().add({FaultOp::Read, fault_kind::Cut, cutAt, false, "in.csv"});
+        std::string bytes;
+        std::FILE* f = std::tmpfile();
+        bool read = readInputFile(path, bytes, f);
+        Faults::instance().clear();
+        std::string messages = readAndClose(f);
+        if (cutAt == 0) {
+            EXPECT_TRUE(read) << messages;
+            EXPECT_EQ(bytes, input);
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_NE(messages.find("in.csv wurde beim Lesen kürzer"), std::string::npos) << messages;
+        EXPECT_NE(messages.find("nichts importiert (Fehler 62"), std::string::npos) << messages;
+    }
+}
+
 namespace {
 
 // Records over three Rubriken, most in Rubrik 1: a block ends when Rubrik 1 has 2048 of them

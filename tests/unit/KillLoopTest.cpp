@@ -23,6 +23,14 @@ const KillPath kPaths[] = {
      toNewData() + "type AZ 9/99\nkey Tab\ntype LG\nkey Alt+U\n@FAULT\nkey Enter\n",
      1,
      {}},
+    {"new record into a linked Rubrik",
+     [](const DataDir& d) {
+         threeRecords(d);
+         linkRubrikElsewhere(d, 1);
+     },
+     toNewData() + "type AZ 9/99\nkey Tab\ntype LG\nkey Alt+U\n@FAULT\nkey Enter\n",
+     1,
+     {"elsewhere/T", "elsewhere/G"}},
     {"change",
      threeRecords,
      viewertest::toViewer() + "key d\ntype X\n@FAULT\nkey Alt+U\nkey Esc\n",

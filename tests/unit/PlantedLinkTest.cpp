@@ -1,9 +1,13 @@
 // A data directory from elsewhere (an archive, a backup, a synced folder) may hold symbolic links
 // under the names the program writes beside a file and renames (PATH.new) or replaces: every
 // such file is made new, never through the link, so the file the link points to stays as it was
-// (or is never made) and the file written is a regular file of the directory.
+// (or is never made) and the file written is a regular file of the directory. A record file that
+// is itself a link (or has another name, a hard link) is given a file of its own before any
+// writer writes it; one that leads nowhere is refused.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -12,8 +16,10 @@
 #include "tests/support/ExchangeScript.h"
 #include "tests/support/FaultLoop.h"
 #include "tests/support/SearchTestSupport.h"
+#include "tests/support/StreamText.h"
 #include "tests/support/TraceQueries.h"
 #include "tests/support/ViewerTestSupport.h"
+#include "tools/judex-import/DirectoryImport.h"
 
 namespace fs = std::filesystem;
 
@@ -104,5 +110,174 @@ TEST(PlantedLink, FilesWrittenBesideAndReplacedNeverFollowALink) {
         }
         EXPECT_FALSE(fs::exists(d.path() / Journal::FileName));
         expectRecordFilesInStep(snapshot(d.path()));
+    }
+}
+
+namespace {
+
+// How Rubrik 1's A file is linked. `victim` is the file behind the link, which no writer may
+// change (or make).
+struct Link {
+    const char* name;
+    bool dangling;
+    // Links JXKAAA.jxd of `d`; returns the victim's path.
+    std::function<fs::path(const DataDir& d, const DataDir& elsewhere)> make;
+};
+
+const Link kLinks[] = {
+    {"a symbolic link to a file elsewhere", false,
+     [](const DataDir& d, const DataDir& elsewhere) {
+         fs::path victim = elsewhere.path() / "victim.dat";
+         fs::rename(d.path() / "JXKAAA.jxd", victim);
+         fs::create_symlink(victim, d.path() / "JXKAAA.jxd");
+         return victim;
+     }},
+    {"a symbolic link to Rubrik 2's A file beside it", false,
+     [](const DataDir& d, const DataDir&) {
+         fs::remove(d.path() / "JXKAAA.jxd");  // Rubrik 2 holds the same two records
+         fs::create_symlink("JXKABA.jxd", d.path() / "JXKAAA.jxd");
+         return d.path() / "JXKABA.jxd";
+     }},
+    {"a symbolic link that leads nowhere", true,
+     [](const DataDir& d, const DataDir& elsewhere) {
+         fs::path victim = elsewhere.path() / "victim.dat";
+         fs::remove(d.path() / "JXKAAA.jxd");
+         fs::create_symlink(victim, d.path() / "JXKAAA.jxd");
+         return victim;
+     }},
+    {"a second name (a hard link) of a file elsewhere", false,
+     [](const DataDir& d, const DataDir& elsewhere) {
+         fs::path victim = elsewhere.path() / "victim.dat";
+         fs::rename(d.path() / "JXKAAA.jxd", victim);
+         fs::create_hard_link(victim, d.path() / "JXKAAA.jxd");
+         return victim;
+     }},
+};
+
+// What a writer ends with: the error it showed or reported (0 none) and its messages.
+struct Written {
+    int error = 0;
+    std::string messages;
+};
+
+struct Writer {
+    const char* name;
+    std::function<void(const DataDir&)> fixture;  // beyond Rubriken 1 and 2 of two records
+    std::function<Written(const DataDir&)> run;
+    // The error it ends with when the link leads nowhere.
+    int refused = 75;
+};
+
+Written played(const DataDir& d, const std::string& script) {
+    PlayResult r = play(d, withDir(script, d));
+    EXPECT_EQ(r.exitCode, 0);
+    return {errorBoxNumber(r.trace), ""};
+}
+
+const Writer kWriters[] = {
+    {"a new record", [](const DataDir&) {},
+     [](const DataDir& d) { return played(d, toNewData() + kTypeRecord + "key Enter\n"); }},
+    {"a change", [](const DataDir&) {},
+     [](const DataDir& d) {
+         return played(d, viewertest::toViewer() + "key d\ntype X\nkey Alt+U\nkey Esc\n");
+     },
+     // A Rubrik whose A file cannot be read counts no records: there is none to change.
+     0},
+    {"the ASCII import",
+     [](const DataDir& d) { d.write("in.txt", " 1\r\nAZ 9\r\nG\r\nS\r\nEOF\r\n"); },
+     [](const DataDir& d) { return played(d, importAscii("@DIR/in.txt") + "key Enter\n"); }},
+    {"the import of the JUDEX-Format",
+     [](const DataDir& d) {
+         DataDir source;
+         source.addRecords(1, {{"Q 1", "G", "S", "T"}});
+         fs::create_directory(d.path() / "src");
+         for (char letter : {'A', 'G', 'S', 'T'})
+             fs::copy_file(source.path() / rubrikFile(1, letter),
+                           d.path() / "src" / rubrikFile(1, letter));
+     },
+     [](const DataDir& d) { return played(d, importOwn("@DIR/src") + "key Enter\n"); }},
+    {"judex-import", [](const DataDir&) {},
+     [](const DataDir& d) {
+         std::string input = "Rubrik,Aktenzeichen,Gericht,Stichwort,Text\r\n1,AZ 9,G,S,T\r\n";
+         ImportRequest request;
+         request.input = input;
+         request.inputName = "in.csv";
+         request.dir = d.path().string();
+         std::FILE* f = std::tmpfile();
+         int status = importRecords(request, f);
+         Written w{0, readAndClose(f)};
+         if (status != import_status::Done) {
+             auto at = w.messages.find("(Fehler ");
+             w.error = at == std::string::npos ? -1 : std::atoi(w.messages.c_str() + at + 8);
+         }
+         return w;
+     }},
+};
+
+void linkFixture(const DataDir& d, const Writer& writer) {
+    twoRecords(d);
+    viewertest::addNumbered(d, 2, 2);
+    writer.fixture(d);
+}
+
+// The files of Rubrik `stem` ("JXKAA") in a snapshot.
+Files rubrikFiles(const Files& all, const std::string& stem) {
+    Files out;
+    for (const auto& [name, bytes] : all)
+        if (name.compare(0, stem.size(), stem) == 0) out[name] = bytes;
+    return out;
+}
+
+}  // namespace
+
+// Every writer of the record files, on a Rubrik whose A file is a link: the file behind the link
+// never changes. A link that leads somewhere (or a second name) gives way to a file of the
+// directory's own that the writer writes as it would write an unlinked one; one that leads
+// nowhere is refused with 75, and nothing is made where it points.
+TEST(PlantedLink, ARecordFileThatIsALinkIsNeverWrittenThrough) {
+    for (const Writer& writer : kWriters) {
+        // What the writer leaves in an unlinked directory.
+        Files clean;
+        {
+            DataDir d;
+            linkFixture(d, writer);
+            Files fresh = snapshot(d.path());
+            Written w = writer.run(d);
+            ASSERT_EQ(w.error, 0) << writer.name << ": " << w.messages;
+            clean = snapshot(d.path());
+            ASSERT_NE(rubrikFiles(clean, "JXKAA"), rubrikFiles(fresh, "JXKAA")) << writer.name;
+        }
+        for (const Link& link : kLinks) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + link.name);
+            DataDir d, elsewhere;
+            linkFixture(d, writer);
+            fs::path victim = link.make(d, elsewhere);
+            std::string victimBefore = link.dangling ? "" : slurpFile(victim);
+            Files before = snapshot(d.path());
+            Written w = writer.run(d);
+            fs::path a = d.path() / "JXKAAA.jxd";
+            if (link.dangling) {
+                EXPECT_EQ(w.error, writer.refused) << w.messages;
+                EXPECT_FALSE(fs::exists(victim)) << "made through the link";
+                EXPECT_TRUE(fs::is_symlink(a));
+                EXPECT_TRUE(sameRecordFiles(snapshot(d.path()), before));
+                if (!w.messages.empty()) {
+                    EXPECT_NE(w.messages.find("JXKAAA.jxd"), std::string::npos) << w.messages;
+                    EXPECT_NE(w.messages.find("Verweis ins Leere"), std::string::npos)
+                        << w.messages;
+                }
+            } else {
+                EXPECT_EQ(w.error, 0) << w.messages;
+                EXPECT_EQ(slurpFile(victim), victimBefore) << "written through the link";
+                EXPECT_FALSE(fs::is_symlink(a));
+                EXPECT_EQ(fs::hard_link_count(a), 1u);
+                Files now = snapshot(d.path());
+                EXPECT_EQ(rubrikFiles(now, "JXKAA"), rubrikFiles(clean, "JXKAA"));
+                EXPECT_EQ(rubrikFiles(now, "JXKAB"), rubrikFiles(before, "JXKAB"));
+                expectRecordFilesInStep(now);
+            }
+            EXPECT_FALSE(fs::exists(d.path() / "JXKAAA.jxd.new"));
+            EXPECT_FALSE(fs::exists(d.path() / Journal::FileName));
+        }
     }
 }

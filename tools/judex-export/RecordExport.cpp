@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -453,13 +454,14 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
     PieceMakers makers;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         std::string opening;
+        std::optional<RubrikReader> files;
         try {
-            RubrikReader files = openRubrik(dos, table, dir, r, opening);
+            files.emplace(openRubrik(dos, table, dir, r, opening));
             // Files out of step (left by an interrupted write): every record that any of them
             // holds goes out, a partial last one included, the missing parts empty.
             int64_t count = 0;
             for (int p = 0; p < record_part::Count; ++p)
-                count = std::max(count, files.startedRecords(p));
+                count = std::max(count, files->startedRecords(p));
             const std::string rubrik = cp437::toUtf8(table.caption(r));
             // The records in pieces, made side by side and written in their order.
             auto piece = [&](int64_t first, int64_t last, std::string& text,
@@ -467,7 +469,7 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
                 ExportRecord rec;
                 rec.rubrik = rubrik;
                 rec.rubrikNo = r;
-                RecordBlockReader in(files, first, last, blocks);
+                RecordBlockReader in(*files, first, last, blocks);
                 while (in.next()) {
                     rec.nr = in.recNo();
                     exportFieldInto(rec.aktenzeichen, in.field(record_part::A));
@@ -500,6 +502,9 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
         } catch (const DosError& e) {
             // A directory that is not there fails every file alike: that is no Rubrik's fault.
             if (!unreadable || e.number() == dos_error::PathNotFound) throw;
+            // A file cut shorter while its records were read is the one to name.
+            if (opening.empty() && files && files->cutPart() >= 0)
+                opening = files->path(files->cutPart());
             unreadable->push_back({opening, e.number(), e.what()});
         }
     }

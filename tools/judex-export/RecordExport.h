@@ -51,8 +51,9 @@ struct UnreadableFile {
 
 // Writes every record of the data directory `dir` (ending in "/") to `out`; returns false when
 // writing to `out` failed. A Rubrik with a file that cannot be read (a directory, a FIFO, a
-// device, a read error) is left out (what was read of it before a read error stays) and the file
-// goes to `unreadable`; the other Rubriken go out as usual. Without `unreadable` such a file is
+// device, a read error, a file cut shorter while it is read) is left out (what was read of it
+// before a read error stays, whole records only) and the file goes to `unreadable`; the other
+// Rubriken go out as usual. Without `unreadable` such a file is
 // thrown as DosError; a directory that cannot be read is thrown either way.
 bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
                     std::vector<UnreadableFile>* unreadable = nullptr);

@@ -40,6 +40,8 @@ const char* readError(int number) {
             return "keine gewöhnliche Datei";
         case dos_error::OutOfMemory:
             return "zu wenig Arbeitsspeicher";
+        case dos_error::ReadPastEnd:
+            return "die Datei wurde beim Lesen kürzer (von einem anderen Programm gekürzt?)";
         default:
             return "Lesefehler";
     }

@@ -28,7 +28,8 @@ const char* errorText(int number) {
         case dos_error::WriteProtected:
             return "keine Schreibberechtigung";
         case dos_error::AccessDenied:
-            return "keine gewöhnliche Datei oder gesperrt";
+            return "keine gewöhnliche Datei (ein Verzeichnis, ein Gerät, ein Verweis ins Leere) "
+                   "oder gesperrt";
         case dos_error::DiskFull:
             return "die Platte ist voll";
         case dos_error::ReadPastEnd:
@@ -131,6 +132,27 @@ bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t&
 }
 
 }  // namespace
+
+bool readInputFile(const std::string& file, std::string& bytes, std::FILE* messages) {
+    try {
+        // Read, not mapped: the input is read through many times while it is checked and
+        // written, and a mapped file that another program cuts shorter would end the process.
+        Dos dos;
+        bytes = memoryErrorsAsDosError(
+            [&] { return dos.readFile(dos.fromOsPath(file), read_limit::ImportInput); });
+        return true;
+    } catch (const DosError& e) {
+        if (e.number() == dos_error::ReadPastEnd)
+            std::fprintf(messages,
+                         "judex-import: %s wurde beim Lesen kürzer (von einem anderen Programm "
+                         "gekürzt?); nichts importiert (Fehler %d: %s)\n",
+                         file.c_str(), e.number(), e.what());
+        else
+            std::fprintf(messages, "judex-import: %s lässt sich nicht lesen (Fehler %d: %s)\n",
+                         file.c_str(), e.number(), e.what());
+        return false;
+    }
+}
 
 int importRecords(const ImportRequest& request, std::FILE* messages, ImportCounts* counts) {
     Dos dos;

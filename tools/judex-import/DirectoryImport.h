@@ -39,6 +39,11 @@ struct ImportCounts {
     int64_t imported = 0, skipped = 0;
 };
 
+// The bytes of the input file `file` (its name as the file system has it), read into memory whole:
+// one that another program cuts shorter while it is read gives a message, not a crash. False,
+// with the message (German, UTF-8) on `messages`, when it cannot be read.
+bool readInputFile(const std::string& file, std::string& bytes, std::FILE* messages);
+
 // Runs the import; every message (German, UTF-8) goes to `messages`. Returns an import_status.
 int importRecords(const ImportRequest& request, std::FILE* messages,
                   ImportCounts* counts = nullptr);

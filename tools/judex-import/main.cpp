@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 
-#include "platform/Dos.h"
-#include "platform/DosError.h"
 #include "platform/Terminal.h"
 #include "tools/judex-import/DirectoryImport.h"
 
@@ -75,30 +72,19 @@ int main(int argc, char** argv) {
     if (!haveFile) return badCall("die DATEI fehlt");
     if (!haveDir) request.dir = ".";
 
-    std::string piped;
-    FileView mapped;
+    std::string input;
     if (file == "-") {
         request.inputName = "Standardeingabe";
-        if (!readStandardInput(piped)) {
+        if (!readStandardInput(input)) {
             std::fprintf(stderr, "judex-import: Die Standardeingabe lässt sich nicht lesen: %s\n",
                          std::strerror(errno));
             return import_status::Failed;
         }
-        request.input = piped;
     } else {
         request.inputName = file;
-        try {
-            Dos dos;
-            RecordFile in;
-            in.openReadOnly(dos.fromOsPath(file), 1);
-            mapped = in.view();
-            request.input = std::string_view(mapped.data(), mapped.size());
-        } catch (const DosError& e) {
-            std::fprintf(stderr, "judex-import: %s lässt sich nicht lesen (Fehler %d: %s)\n",
-                         file.c_str(), e.number(), e.what());
-            return import_status::Failed;
-        }
+        if (!readInputFile(file, input, stderr)) return import_status::Failed;
     }
+    request.input = input;
     request.progress = terminal::standardErrorIsTerminal();
     return importRecords(request, stderr);
 }
