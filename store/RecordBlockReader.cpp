@@ -6,14 +6,8 @@ namespace {
 constexpr int64_t kBlockRecords = 2048;
 }
 
-RecordBlockReader::RecordBlockReader(const RubrikFileSet& set, int64_t first, int64_t last)
-    : files_{&set.a, &set.g, &set.s, &set.t}, recNo_(first - 1), last_(last) {}
-
-RecordBlockReader::RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last)
-    : files_{&rubrik.file(record_part::A), &rubrik.file(record_part::G),
-             &rubrik.file(record_part::S), &rubrik.file(record_part::T)},
-      recNo_(first - 1),
-      last_(last) {}
+RecordBlockReader::RecordBlockReader(const RubrikFileSet& files, int64_t first, int64_t last)
+    : files_(files), recNo_(first - 1), last_(last) {}
 
 RecordBlockReader::RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last,
                                      Buffers& buffers)
@@ -34,7 +28,7 @@ void RecordBlockReader::readBlock() {
     for (int p = 0; p < record_part::Count; ++p) {
         std::string& block = buffers_->blocks[p];
         block.resize(static_cast<size_t>(blockCount_ * partBytes(p)));
-        readRecords(*files_[p], partBytes(p), blockFirst_ - 1, blockCount_, block.data());
+        readRecords(files_[p], partBytes(p), blockFirst_ - 1, blockCount_, block.data());
     }
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "store/RecordLayout.h"
-#include "store/RecordStore.h"
+#include "store/RubrikFileSet.h"
 #include "store/RubrikReader.h"
 
 class RecordBlockReader {
@@ -20,9 +20,10 @@ class RecordBlockReader {
         std::string blocks[record_part::Count];
     };
 
-    // Records first..last (from 1) of the set, or of the Rubrik's files.
-    RecordBlockReader(const RubrikFileSet& set, int64_t first, int64_t last);
-    RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last);
+    // Records first..last (from 1) of the Rubrik's files.
+    RecordBlockReader(const RubrikFileSet& files, int64_t first, int64_t last);
+    RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last)
+        : RecordBlockReader(rubrik.files(), first, last) {}
     // The same into the caller's buffers, which must outlive the reader.
     RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last, Buffers& buffers);
     RecordBlockReader(const RecordBlockReader&) = delete;
@@ -36,7 +37,7 @@ class RecordBlockReader {
   private:
     void readBlock();
 
-    const RecordFile* files_[record_part::Count];
+    const RubrikFileSet& files_;
     Buffers own_;
     Buffers* buffers_ = &own_;
     int64_t blockFirst_ = 0, blockCount_ = 0;
