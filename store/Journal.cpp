@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/DosError.h"
+#include "store/RecordLayout.h"
 
 namespace {
 
@@ -10,8 +11,9 @@ constexpr char kMagic[] = "JXJ2";
 constexpr char kEarlierMagic[] = "JXJ1";
 constexpr size_t kStateAt = 4;
 constexpr char kPending = 'P', kComplete = 'C';
-constexpr size_t kMaxEntries = 40;       // the four files of all ten Rubriken
-constexpr int64_t kMaxKeptBytes = 1170;  // a T record: the most one entry keeps of old or new
+constexpr size_t kMaxEntries = 40;  // the four files of all ten Rubriken
+// A T record: the most one entry keeps of old or new.
+constexpr int64_t kMaxKeptBytes = partBytes(record_part::T);
 constexpr int64_t kMaxFileSize = int64_t{1} << 46;
 constexpr int64_t kMaxJournalBytes = 256 * 1024;
 // The most records the earlier form ever wrote under one journal (a block of an import): how
@@ -27,13 +29,16 @@ bool isRecordFileName(const std::string& name) {
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (upper.compare(0, 4, "JXKA") != 0 || upper.compare(6, 4, ".JXD") != 0) return false;
-    char r = upper[4], f = upper[5];
-    return r >= 'A' && r <= 'J' && (f == 'A' || f == 'G' || f == 'S' || f == 'T');
+    char r = upper[4];
+    return r >= 'A' && r <= 'J' && partOfLetter(upper[5]) >= 0;
 }
 
-// The record length of a record file by its name: the text file's 1170, the others' 60.
+// The record length of a record file by its name (one isRecordFileName takes): that of the
+// part whose letter it bears.
 int64_t recordLengthOf(const std::string& name) {
-    return name[5] == 'T' || name[5] == 't' ? 1170 : 60;
+    char letter =
+        name[5] >= 'a' && name[5] <= 'z' ? static_cast<char>(name[5] - 'a' + 'A') : name[5];
+    return partBytes(partOfLetter(letter));
 }
 
 // Two names of one file: record files are found whatever the case of their names.
