@@ -31,7 +31,10 @@ std::string numText(int64_t value) {
         return numText(static_cast<double>(value));
     char buf[32];
     std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value < 0 ? -value : value));
-    return (value < 0 ? "-" : " ") + std::string(buf);
+    // Built by appending: GCC 12 takes a sum of the sign and the digits for an overlapping copy.
+    std::string out(value < 0 ? "-" : " ");
+    out += buf;
+    return out;
 }
 
 bool ListReader::atEnd() const {
