@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,18 @@ struct Watcher : ImportObserver {
     void kept(int64_t records) override { told.push_back("kept " + std::to_string(records)); }
 };
 
+// A data directory and an import into it under its journal, made once the directory holds
+// what the test puts there.
+struct Directory {
+    DataDir d;
+    Dos dos;
+    RubrikTable table;
+    std::optional<RecordImport> import;
+    RecordImport& target(bool useIndex = true) {
+        return import.emplace(table, dirOf(d), nullptr, useIndex, &dos);
+    }
+};
+
 // Trailing blanks do not count: the files hold each field padded to its width.
 std::string trimmed(std::string s) {
     return s.substr(0, s.find_last_not_of(' ') + 1);
@@ -143,12 +156,11 @@ TEST(ImportLoop, DuplicatePoliciesAndTheCallersRuleOfTheSameRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DataDir d;
+        Directory dir;
+        const DataDir& d = dir.d;
         d.addRecords(1, {{"AZ 1", cp("LG Köln"), "", ""}});
         d.addRecords(2, {{"AZ 2", "AG", "", ""}});
-        Dos dos;
-        RubrikTable table;
-        RecordImport target(table, dirOf(d), nullptr, true, &dos);
+        RecordImport& target = dir.target();
         std::vector<Item> cp437Items = items;
         for (Item& i : cp437Items) i.gericht = cp(i.gericht);
         ListSource source(cp437Items);
@@ -171,11 +183,10 @@ TEST(ImportLoop, DuplicatePoliciesAndTheCallersRuleOfTheSameRecord) {
 }
 
 TEST(ImportLoop, AbortEndsTheImportAndKeepsWhatCameBefore) {
-    DataDir d;
+    Directory dir;
+    const DataDir& d = dir.d;
     d.addRecords(1, {{"AZ 1", "", "", ""}});
-    Dos dos;
-    RubrikTable table;
-    RecordImport target(table, dirOf(d), nullptr, true, &dos);
+    RecordImport& target = dir.target();
     ListSource source({{SourceStep::Record, 2, "AZ 5", ""},
                        {SourceStep::Record, 2, "AZ 1", ""},
                        {SourceStep::Record, 2, "AZ 6", ""}});
@@ -190,10 +201,9 @@ TEST(ImportLoop, AbortEndsTheImportAndKeepsWhatCameBefore) {
 }
 
 TEST(ImportLoop, FaultsAndGroupEndsComeWithTheRecordsBeforeThemInTheFiles) {
-    DataDir d;
-    Dos dos;
-    RubrikTable table;
-    RecordImport target(table, dirOf(d), nullptr, false, &dos);
+    Directory dir;
+    const DataDir& d = dir.d;
+    RecordImport& target = dir.target(false);
     ListSource source({{SourceStep::Record, 1, "AZ 1", ""},
                        {SourceStep::Fault, 0, "", ""},
                        {SourceStep::Record, 1, "AZ 2", ""},
@@ -215,10 +225,9 @@ TEST(ImportLoop, FaultsAndGroupEndsComeWithTheRecordsBeforeThemInTheFiles) {
 }
 
 TEST(ImportLoop, AFailedWriteTellsWhatTheFilesKeptAndGoesOn) {
-    DataDir d;
-    Dos dos;
-    RubrikTable table;
-    RecordImport target(table, dirOf(d), nullptr, false, &dos);
+    Directory dir;
+    const DataDir& d = dir.d;
+    RecordImport& target = dir.target(false);
     ListSource source({{SourceStep::Record, 1, "AZ 1", ""},
                        {SourceStep::Fault, 0, "", ""},
                        {SourceStep::Record, 1, "AZ 2", ""}});
