@@ -46,7 +46,7 @@ Next enterRubrik(App& app, Next entry) {
 
     if (s.newDataMode == on_off::Off) {
         if (s.currentThema >= thema::FirstRubrik && s.currentThema <= thema::LastRubrik &&
-            store.rubrikCount[s.currentThema] > 0) {
+            store.rubrikCount[s.currentThema].any()) {
             s.workRubrik = s.currentThema;
             store.openRubrik(s.workRubrik);
             // The Rubrik's files are closed however the viewer ends, an error included.

@@ -63,22 +63,21 @@ void drawMainScreen(App& app) {
     for (int n = mb::FirstRubrik; n <= mb::LastRubrik; ++n) redrawButton(app, n, table.caption(n));
     highlightButton(app, s.menuFocus, table.caption(s.menuFocus));
 
-    s.totalRecords = 0;
+    s.totalRecords = RecordCount();
     for (int side = 0; side < 2; ++side) {
         for (int k5 = 0; k5 < 5; ++k5) {
             int r = 2 * k5 + 1 + side;
             int x = side == 0 ? 60 : 530;
             k.GtDefineButton(x, 93 + 30 * k5, x + 50, 106 + 30 * k5, 15,
                              mb::FirstCount + 5 * side + k5);
-            k.GtCaption(3, 3, 8, numText(app.store.rubrikCount[r]));
+            k.GtCaption(3, 3, 8, app.store.rubrikCount[r].text());
             s.totalRecords += app.store.rubrikCount[r];
         }
     }
     k.GtDefineButton(320, 330, 632, 345, 0, mb::Status);
-    k.GtCaption(13, 3, 8,
-                "Datenspeicher:" + numText(static_cast<double>(app.dos.freeMemoryBytes())));
+    k.GtCaption(13, 3, 8, "Datenspeicher:" + numText(app.dos.freeMemoryBytes()));
     k.GtDefineButton(320, 310, 632, 325, 0, mb::Status);
-    k.GtCaption(13, 3, 8, "Gesamtdatensätze:"_cp + numText(s.totalRecords));
+    k.GtCaption(13, 3, 8, "Gesamtdatensätze:"_cp + s.totalRecords.text());
     k.GtMouseShow();
 }
 
@@ -221,7 +220,7 @@ Next mainScreen(App& app) {
                 return Next::MainScreen;
             case mb::Liste:
                 FlashButton(app, action, commandCaption(action));
-                if (s.totalRecords > 0) {
+                if (s.totalRecords.any()) {
                     enterListOrSearch(app, thema::KeywordList);
                     runKeywordListFromMenu(app);
                     return afterListOrSearch(app);
@@ -238,7 +237,7 @@ Next mainScreen(App& app) {
             case mb::Memo:
                 FlashButton(app, action, commandCaption(action));
                 // The memo is offered even with no records; the search only over some.
-                if (action == mb::Memo || s.totalRecords > 0) {
+                if (action == mb::Memo || s.totalRecords.any()) {
                     enterListOrSearch(app, thema::Search);
                     s.searchMode =
                         action == mb::Suchen ? search_mode::WordSearch : search_mode::Memo;

@@ -1,13 +1,17 @@
 #include "bench/BenchData.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/Cp437.h"
+#include "platform/Dos.h"
 #include "store/Datensatz.h"
 #include "store/RecordAppender.h"
+#include "store/RubrikFileSet.h"
+#include "store/RubrikReader.h"
 #include "store/RubrikTable.h"
 
 namespace benchdata {
@@ -287,6 +291,46 @@ int64_t writeDataDir(const std::filesystem::path& dir, const DataShape& shape) {
         out.flush();
     }
     return plantedCount;
+}
+
+std::vector<std::string> recordFiles(const std::filesystem::path& dir, bool aOnly) {
+    RubrikTable table;
+    std::vector<std::string> paths;
+    for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
+        RubrikFileSet files(table, dir.string() + "/", r);
+        for (int p = 0; p < record_part::Count; ++p)
+            if (!aOnly || p == record_part::A) paths.push_back(files.path(p));
+    }
+    return paths;
+}
+
+RubrikRecords rubrikRecords(const std::filesystem::path& dir) {
+    RubrikTable table;
+    Dos dos;
+    RubrikRecords records{};
+    for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
+        RubrikReader files(table, dir.string() + "/", r);
+        if (!files.complete(dos)) {
+            records[r] = -1;
+            continue;
+        }
+        files.openAll();
+        records[r] = files.wholeRecords(record_part::A);
+        for (int p = 0; p < record_part::Count; ++p)
+            records[r] = std::min(records[r], files.wholeRecords(p));
+    }
+    return records;
+}
+
+void cutBack(const std::filesystem::path& dir, const RubrikRecords& records) {
+    RubrikTable table;
+    for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
+        if (records[r] < 0) continue;
+        RubrikFileSet files(table, dir.string() + "/", r);
+        files.openAll();
+        for (int p = 0; p < record_part::Count; ++p) files[p].truncate(records[r] * partBytes(p));
+        files.closeAll();
+    }
 }
 
 }  // namespace benchdata

@@ -4,10 +4,12 @@
 // included. One word can be planted into an exact share of the records, in a random text line and
 // in varying letter case, so that a search for it has a known number of hits.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace benchdata {
 
@@ -49,5 +51,16 @@ bool vocabularyHolds(const std::string& upperCasedWord);
 // Writes the four record files of each Rubrik into `dir` (which must exist). Returns the number
 // of records that hold the planted word.
 int64_t writeDataDir(const std::filesystem::path& dir, const DataShape& shape);
+
+// The paths of the record files of the ten Rubriken of `dir` (of the A files alone with
+// `aOnly`), in the order of their names, as the data layer names them.
+std::vector<std::string> recordFiles(const std::filesystem::path& dir, bool aOnly = false);
+// The records of each Rubrik of `dir` (index 1-10): the whole records its four files all hold,
+// -1 for a Rubrik whose files are not all there.
+using RubrikRecords = std::array<int64_t, 11>;
+RubrikRecords rubrikRecords(const std::filesystem::path& dir);
+// Cuts the four files of each Rubrik back to the records `records` gives it (undoing an import
+// a benchmark measured).
+void cutBack(const std::filesystem::path& dir, const RubrikRecords& records);
 
 }  // namespace benchdata

@@ -94,13 +94,18 @@ double timed(F f) {
 }
 
 std::string recordFiles(bool aOnly) {
-    RubrikTable table;
     std::string list;
-    const char letters[] = {'A', 'G', 'S', 'T'};
-    for (int r = 1; r <= kRubriken; ++r)
-        for (char l : letters)
-            if (!aOnly || l == 'A') list += " '" + table.fileName(gData.string() + "/", r, l) + "'";
+    for (const std::string& path : benchdata::recordFiles(gData, aOnly)) list += " '" + path + "'";
     return list;
+}
+
+// The records an import added to the data directory since `before`, which it is cut back to.
+int64_t cutBackTo(const benchdata::RubrikRecords& before) {
+    benchdata::RubrikRecords after = benchdata::rubrikRecords(gData);
+    int64_t grown = 0;
+    for (int r = 1; r <= kRubriken; ++r) grown += after[r] - before[r];
+    benchdata::cutBack(gData, before);
+    return grown;
 }
 
 void grepOver(benchmark::State& state, bool aOnly, const char* name) {
@@ -126,29 +131,13 @@ void GrepAFiles(benchmark::State& state) {
 void AsciiImport(benchmark::State& state) {
     std::string script = kStart + "key n\nclick 185 336\nkey i\nkey Right\nkey Enter\nkey Enter\n" +
                          "type " + (gSource / "neu.txt").string() + "\nkey Enter\nkey Enter\n";
-    std::vector<std::pair<fs::path, uintmax_t>> sizes;
-    for (const auto& e : fs::directory_iterator(gData))
-        if (e.path().extension() == ".jxd") sizes.push_back({e.path(), e.file_size()});
+    benchdata::RubrikRecords before = benchdata::rubrikRecords(gData);
     for (auto _ : state) {
         double s = timed([&] { runProgram(script); });
         state.SetIterationTime(s);
         record("ASCII import 100k", state, s);
-        uintmax_t grown = 0;
-        for (auto& [path, size] : sizes) {
-            grown += fs::file_size(path) - size;
-            fs::resize_file(path, size);
-        }
-        if (grown != static_cast<uintmax_t>(kImported) * 1350)
-            state.SkipWithError("import incomplete");
+        if (cutBackTo(before) != kImported) state.SkipWithError("import incomplete");
     }
-}
-
-// The record files' sizes now, to cut them back to after an import.
-std::vector<std::pair<fs::path, uintmax_t>> recordFileSizes() {
-    std::vector<std::pair<fs::path, uintmax_t>> sizes;
-    for (const auto& e : fs::directory_iterator(gData))
-        if (e.path().extension() == ".jxd") sizes.push_back({e.path(), e.file_size()});
-    return sizes;
 }
 
 // The same 100,000 records as CSV through judex-import, AZ-Kontrolle on (no title file): the
@@ -157,18 +146,13 @@ std::vector<std::pair<fs::path, uintmax_t>> recordFileSizes() {
 void JudexImport(benchmark::State& state) {
     std::string cmd = std::string(JUDEX_IMPORT_PATH) + " '" + (gSource / "neu.csv").string() +
                       "' '" + gData.string() + "' 2>/dev/null";
-    auto sizes = recordFileSizes();
+    benchdata::RubrikRecords before = benchdata::rubrikRecords(gData);
     for (auto _ : state) {
         int status = 0;
         double s = timed([&] { status = std::system(cmd.c_str()); });
         state.SetIterationTime(s);
         record("judex-import 100k (CSV)", state, s);
-        uintmax_t grown = 0;
-        for (auto& [path, size] : sizes) {
-            grown += fs::file_size(path) - size;
-            fs::resize_file(path, size);
-        }
-        if (status != 0 || grown != static_cast<uintmax_t>(kImported) * 1350)
+        if (cutBackTo(before) != kImported || status != 0)
             state.SkipWithError("judex-import incomplete");
     }
 }

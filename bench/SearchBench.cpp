@@ -141,15 +141,7 @@ double timeDuplicateCheck() {
 }
 
 std::vector<std::string> recordFiles(const DataSet& set, bool aOnly = false) {
-    std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(set.dir)) {
-        std::string name = e.path().filename().string();
-        if (e.path().extension() != ".jxd") continue;
-        if (aOnly && name[5] != 'A') continue;
-        files.push_back(e.path().string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+    return benchdata::recordFiles(set.dir, aOnly);
 }
 
 // Runs a command with its output thrown away; seconds.
@@ -189,8 +181,8 @@ double timeCat() {
 // reading is the faster one on this machine.
 double timeScan(const std::string& term, bool mapped) {
     static const RubrikTable table;
-    std::array<double, 11> counts{};
-    for (int r = 1; r <= 10; ++r) counts[r] = static_cast<double>(gData->perRubrik);
+    std::array<RecordCount, 11> counts{};
+    for (int r = 1; r <= 10; ++r) counts[r] = RecordCount::whole(gData->perRubrik);
     Dos dos;
     ScanScope scope{table, gData->dir.string() + "/", counts, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
     scope.mapFiles = mapped;
@@ -276,7 +268,10 @@ void makeData(DataSet& set) {
     std::ifstream have(stamp);
     std::stringstream got;
     got << have.rdbuf();
-    if (got.str() == want.str() && recordFiles(set).size() == 40) return;
+    benchdata::RubrikRecords records = benchdata::rubrikRecords(set.dir);
+    bool complete = true;
+    for (int r = 1; r <= shape.rubriken; ++r) complete = complete && records[r] == set.perRubrik;
+    if (got.str() == want.str() && complete) return;
     fs::remove_all(set.dir);
     fs::create_directories(set.dir / "out");
     auto start = WallClock::now();

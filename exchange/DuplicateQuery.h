@@ -5,10 +5,9 @@
 #include <string>
 
 #include "store/Datensatz.h"
+#include "store/ImportLoop.h"
 
 class App;
-
-enum class DuplicateAnswer { Abort, Take, Skip };
 
 // `stored` lies in Rubrik `storedRubrik`; `planned` is to go to Rubrik `plannedRubrik`.
 DuplicateAnswer askDuplicate(App& app, const Datensatz& stored, int storedRubrik,

@@ -1,7 +1,5 @@
 #include "exchange/ExportDialog.h"
 
-#include <cmath>
-
 #include "exchange/ExchangeWindow.h"
 #include "exchange/ExportEngine.h"
 #include "form/RecordForm.h"
@@ -105,9 +103,10 @@ void showRecordAfter(App& app) {
     int mode = app.state.exportMode;
     if (mode == export_mode::SingleRecord) return;
     if (mode == export_mode::AllRecords) store.currentRecNo = 1;
-    // A range that ended with the last record leaves the viewer on that record, not past it.
-    if (store.currentRecNo > store.currentCount && store.currentCount >= 1)
-        store.currentRecNo = std::floor(store.currentCount + 1e-6);
+    // A range that ended with the last record leaves the viewer on that record, not past the
+    // last one it pages to.
+    if (store.currentCount.rounded() < store.currentRecNo && store.currentCount.records() >= 1)
+        store.currentRecNo = store.currentCount.records();
     clearRecordArea(app);
     drawFormLabels(app);
     store.readDatensatz(store.currentRecNo);

@@ -8,6 +8,8 @@
 #include "platform/TextFormat.h"
 #include "store/RecordAppender.h"
 #include "store/RecordBlockReader.h"
+#include "store/RecordLayout.h"
+#include "store/RubrikFileSet.h"
 #include "ui/App.h"
 #include "ui/Dialogs.h"
 
@@ -15,8 +17,9 @@ namespace {
 
 constexpr int kProgressField = 30;
 constexpr int kBlack = 0, kBlue = 1, kRed = 4, kMagenta = 5;
-// Bytes per record of the size estimate.
-constexpr int64_t kAsciiEstimate = 1390, kOwnEstimate = 1350;
+// Bytes per record of the size estimate: an exchange record with its line ends, or a record in
+// its four files.
+constexpr int64_t kAsciiEstimate = 1390, kOwnEstimate = RecordBytes;
 // The progress field is redrawn for every this many records, and for the last one.
 constexpr int64_t kProgressStep = 256;
 
@@ -30,7 +33,7 @@ class Export {
         : app_(app),
           s_(app.state),
           store_(app.store),
-          rubrik_(app.store.current.rubrik),
+          rubrik_(app.store.current.rubrik()),
           rubrikName_(app.store.table.caption(rubrik_)) {
         name_ = s_.ioFormat == io_format::Ascii ? s_.exchangeFile : rubrikName_;
     }
@@ -42,9 +45,9 @@ class Export {
 
   private:
     std::string asciiPath() const { return s_.exchangeDir + s_.exchangeFile; }
-    // The file of a part of the set in the exchange directory.
-    std::string targetFile(int part) const {
-        return store_.table.fileName(s_.exchangeDir, rubrik_, partLetter(part));
+    // The Rubrik's files in the exchange directory.
+    RubrikFileSet targetFiles() const {
+        return RubrikFileSet(store_.table, s_.exchangeDir, rubrik_);
     }
     bool targetIsSource();
     bool askExistingTarget();
@@ -64,10 +67,11 @@ class Export {
 bool Export::targetIsSource() {
     Dos& dos = app_.dos;
     if (s_.ioFormat != io_format::Ascii) return dos.sameFile(s_.exchangeDir, store_.dataDir);
-    for (int r = 1; r <= RubrikTable::Rubriken; ++r)
+    for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
+        RubrikFileSet files(store_.table, store_.dataDir, r);
         for (int p = 0; p < record_part::Count; ++p)
-            if (dos.sameFile(asciiPath(), store_.table.fileName(store_.dataDir, r, partLetter(p))))
-                return true;
+            if (dos.sameFile(asciiPath(), files.path(p))) return true;
+    }
     return false;
 }
 
@@ -80,13 +84,10 @@ bool Export::checkTarget() {
         say(app_, 155, kRed, "Übertragung abgebrochen."_cp);
         return false;
     }
-    bool exists = false;
-    if (s_.ioFormat == io_format::Ascii) {
-        exists = app_.kit.GtDosService(2, asciiPath()) == 0;
-    } else {
-        for (int p = 0; p < record_part::Count; ++p)
-            exists = exists || app_.kit.GtDosService(2, targetFile(p)) == 0;
-    }
+    // A file that cannot be opened for reading counts as none, as the kit's file test has it.
+    bool exists = s_.ioFormat == io_format::Ascii
+                      ? app_.kit.GtDosService(2, asciiPath()) == 0
+                      : targetFiles().anyPresent(app_.dos, Unreadable::Missing);
     if (exists) return askExistingTarget();
     say(app_, 155, kBlack, name_ + " wird eröffnet."_cp);
     return true;
@@ -107,9 +108,7 @@ bool Export::askExistingTarget() {
                 app_.dos.removeFile(asciiPath());
             } else {
                 // The files of the set that are there; a set that lacks some is still replaced.
-                for (int p = 0; p < record_part::Count; ++p)
-                    if (app_.kit.GtDosService(2, targetFile(p)) == 0)
-                        app_.dos.removeFile(targetFile(p));
+                targetFiles().removePresent(app_.dos, Unreadable::Missing);
             }
             say(app_, 155, kBlack, name_ + " wird eröffnet."_cp);
             return true;
@@ -122,7 +121,7 @@ bool Export::askExistingTarget() {
 void Export::showProgress(int64_t recNo) {
     Kit& k = app_.kit;
     k.GtDrawButton(kProgressField);
-    k.GtCaption(13, 3, 8, numText(static_cast<double>(recNo)));
+    k.GtCaption(13, 3, 8, numText(recNo));
 }
 
 void Export::single() {
@@ -140,8 +139,7 @@ void Export::single() {
         out.append(d);
         out.commit();
         say(app_, 175, kRed,
-            "Datensätze auf Datenträger :"_cp +
-                numText(static_cast<double>(out.firstCount() + out.written())));
+            "Datensätze auf Datenträger :"_cp + numText(out.firstCount() + out.written()));
     }
 }
 
@@ -157,18 +155,15 @@ void Export::range(int64_t first, int64_t last) {
     } else {
         own.emplace(store_.table, s_.exchangeDir, rubrik_);
     }
-    say(app_, 165, kBlue,
-        "Übertrage "_cp + numText(static_cast<double>(n)) + " Datensätze aus "_cp + rubrikName_ +
-            ".");
+    say(app_, 165, kBlue, "Übertrage "_cp + numText(n) + " Datensätze aus "_cp + rubrikName_ + ".");
     say(app_, 175, kBlue,
-        "Gesamtdatenlänge : "_cp +
-            numText(static_cast<double>((ascii ? kAsciiEstimate : kOwnEstimate) * n)) + " Byte.");
+        "Gesamtdatenlänge : "_cp + numText((ascii ? kAsciiEstimate : kOwnEstimate) * n) + " Byte.");
     say(app_, 185, kBlue, "Bitte etwas Geduld.");
     RecordBlockReader in(store_.current, first, last);
     try {
         while (in.next()) {
             int64_t recNo = in.recNo();
-            store_.currentRecNo = static_cast<double>(recNo);
+            store_.currentRecNo = recNo;
             if (recNo == last || (recNo - first) % kProgressStep == 0) showProgress(recNo);
             if (ascii) {
                 text->add(rubrik_, in.field(record_part::A), in.field(record_part::G),
@@ -200,12 +195,11 @@ void Export::range(int64_t first, int64_t last) {
     if (last >= first)
         store_.currentDatensatz = datensatzOf(in.field(record_part::A), in.field(record_part::G),
                                               in.field(record_part::S), in.field(record_part::T));
-    store_.currentRecNo = static_cast<double>(last + 1);
+    store_.currentRecNo = last + 1;
     if (!ascii) {
         k.GtMouseHide();
         say(app_, 195, kRed,
-            "Datensätze auf Datenträger :"_cp +
-                numText(static_cast<double>(own->firstCount() + own->written())));
+            "Datensätze auf Datenträger :"_cp + numText(own->firstCount() + own->written()));
     }
 }
 
@@ -223,7 +217,7 @@ void endExport(App& app) {
 
 // The records of the Rubrik as the export counts them: whole records of the text file.
 int64_t recordsOf(const RecordStore& store) {
-    return static_cast<int64_t>(std::floor(store.currentCount + 1e-6));
+    return store.currentCount.records();
 }
 
 // A typed record number; 0 for an empty answer, Esc, or no number.
@@ -257,13 +251,12 @@ void exportGesamtsaetze(App& app) {
 
 void exportSatzauswahl(App& app) {
     int64_t count = recordsOf(app.store);
-    std::string total = numText(app.store.currentCount);
+    std::string total = app.store.currentCount.text();
     InputBar(app, 21, 2, 4, 10, 14, "Datensatzübertragung von Nr (1-"_cp + total + "):");
     int64_t first = typedNumber(app.state.inputText);
     if (first >= 1 && first <= count) {
         InputBar(app, 21, 2, 4, 10, 14,
-                 "Datensatzübertragung bis Nr ("_cp + numText(static_cast<double>(first)) + "-" +
-                     total + "):");
+                 "Datensatzübertragung bis Nr ("_cp + numText(first) + "-" + total + "):");
         int64_t last = typedNumber(app.state.inputText);
         if (last >= first && last <= count) exportRange(app, first, last);
     }

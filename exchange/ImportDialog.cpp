@@ -65,14 +65,11 @@ void chooseTarget(Dialog& d) {
 
 void endImport(App& app, const ImportCount& count, bool ascii) {
     MessageBox(app, 200, 242, "      Datenimport beendet",
-               std::string(9, ' ') + numText(static_cast<double>(count.records)),
-               "      Datensätze importiert."_cp);
+               std::string(9, ' ') + numText(count.records), "      Datensätze importiert."_cp);
     // Characters of a UTF-8 file that code page 437 lacks were stored as substitutes.
     if (count.substituted > 0)
         MessageBox(app, 200, 242, "",
-                   std::string(5, ' ') + numText(static_cast<double>(count.substituted)) +
-                       " Zeichen ersetzt",
-                   "");
+                   std::string(5, ' ') + numText(count.substituted) + " Zeichen ersetzt", "");
     closeExchangeWindow(app, kWindow, ew::Ok, ascii ? ew::Cancel : kLastAfterOwnImport);
 }
 

@@ -1,14 +1,15 @@
 #include "exchange/ImportRun.h"
 
-#include <functional>
+#include <vector>
 
-#include "exchange/AsciiExchange.h"
+#include "exchange/AsciiSource.h"
 #include "exchange/DuplicateQuery.h"
 #include "exchange/ImportTarget.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"
-#include "store/RecordBlockReader.h"
+#include "store/ImportLoop.h"
 #include "store/RubrikReader.h"
+#include "store/RubrikSource.h"
 #include "ui/App.h"
 #include "ui/Dialogs.h"
 
@@ -30,20 +31,78 @@ void boxCaption(App& app, int box, const std::string& caption) {
     app.kit.GtCaption(13, 3, 8, caption);
 }
 
-// Runs `body`; on an error every record taken so far is kept (as many as the files hold whole,
-// in step), `kept` is told how many, and the error goes on to the error box.
-template <class Body>
-int64_t guarded(ImportTarget& target, const std::function<void(int64_t)>& kept, Body body) {
-    try {
-        int64_t n = body();
-        target.commit();
-        return n;
-    } catch (const DosError&) {
-        target.abandon();
-        if (kept) kept(target.recordsWritten());
-        throw;
-    }
+DuplicatePolicy policyOf(const App& app) {
+    DuplicatePolicy policy;
+    if (app.state.azCheck == on_off::On) policy.mode = DuplicatePolicy::Mode::Ask;
+    return policy;
 }
+
+// The duplicate query for a record about to be imported.
+DuplicateAnswer askAbout(App& app, const ImportRecord& record, const StoredRecord& stored) {
+    const auto& p = record.parts;
+    Datensatz planned =
+        datensatzOf(p[record_part::A], p[record_part::G], p[record_part::S], p[record_part::T]);
+    return askDuplicate(app, stored.header(), stored.hit().rubrik, planned, record.rubrik);
+}
+
+// The ASCII import's boxes: the running number of the record being read (less the records the
+// duplicate query passed over or stopped at) and the caption of its Rubrik.
+class AsciiScreen : public ImportObserver {
+  public:
+    explicit AsciiScreen(App& app) : app_(app) {}
+
+    void progress(const ImportRecord& record, bool fault) override {
+        ++lfdNr_;
+        if (!fault) rubrik_ = record.rubrik;
+        if (lfdNr_ % kProgressStep == 1) showNumber();
+    }
+    void fault(const ImportRecord&) override {
+        showNumber();
+        MessageBox(app_, 200, 242, "Datenformatfehler !", "im " + numText(lfdNr_) + ". Datensatz",
+                   "Datenimport fortführen..."_cp);
+    }
+    DuplicateAnswer ask(const ImportRecord& record, const StoredRecord& stored) override {
+        showNumber();
+        DuplicateAnswer answer = askAbout(app_, record, stored);
+        if (answer != DuplicateAnswer::Take) --lfdNr_;
+        return answer;
+    }
+    void sourceDone() override { showNumber(); }
+    // After an error the running number shows the records the files kept.
+    void kept(int64_t records) override {
+        lfdNr_ = records;
+        showNumber();
+    }
+
+  private:
+    void showNumber() {
+        boxCaption(app_, kNumberBox, numText(lfdNr_));
+        if (rubrik_ != shownRubrik_)
+            boxCaption(app_, kRubrikBox, app_.store.table.caption(rubrik_));
+        shownRubrik_ = rubrik_;
+    }
+
+    App& app_;
+    int64_t lfdNr_ = 0;
+    int rubrik_ = 0, shownRubrik_ = 0;
+};
+
+// The own-format import's lines: the records written of each Rubrik once it is done.
+class OwnFormatScreen : public ImportObserver {
+  public:
+    explicit OwnFormatScreen(App& app) : app_(app) {}
+
+    DuplicateAnswer ask(const ImportRecord& record, const StoredRecord& stored) override {
+        return askAbout(app_, record, stored);
+    }
+    void groupDone(int rubrik, int64_t taken) override {
+        app_.kit.GtMouseHide();
+        text(app_, 145 + 9 * (rubrik - 1), 380, kBlue, numText(taken) + "x..OK");
+    }
+
+  private:
+    App& app_;
+};
 
 }  // namespace
 
@@ -59,7 +118,6 @@ ImportOutcome importAscii(App& app, const std::string& dir, const std::string& f
         return std::nullopt;
     }
     text(app, 145, 70, kBlue, file + " ...OK");
-    int64_t imported = 0, lfdNr = 0, substituted = 0;
     text(app, 115, 410, kBlack, "Lfd.Nr.");
     k.GtSetColours(8, 7, 15, 0);
     k.GtDefineButton(400, 125, 470, 140, 1, kNumberBox);
@@ -69,77 +127,26 @@ ImportOutcome importAscii(App& app, const std::string& dir, const std::string& f
     text(app, 155, 70, kBlack, " ...lese Daten und ordne zu");
 
     ImportTarget target(app, targetDir);
-    AsciiLineReader in(path);
-    AsciiRecord rec;
-    int rubrik = 0, shownRubrik = 0;
-    auto showNumber = [&] {
-        boxCaption(app, kNumberBox, numText(static_cast<double>(lfdNr)));
-        if (rubrik != shownRubrik) boxCaption(app, kRubrikBox, app.store.table.caption(rubrik));
-        shownRubrik = rubrik;
-    };
-    // After an error the running number shows the records the files kept.
-    auto showKept = [&](int64_t kept) {
-        lfdNr = kept;
-        showNumber();
-    };
-    int64_t records = guarded(target, showKept, [&]() -> int64_t {
-        while (!in.atEnd()) {
-            ++lfdNr;
-            AsciiRead got = readAsciiRecord(in, rec);
-            if (got == AsciiRead::Record) rubrik = rec.rubrik;
-            if (lfdNr % kProgressStep == 1) showNumber();
-            if (got == AsciiRead::FormatError) {
-                target.flush();
-                showNumber();
-                MessageBox(app, 200, 242, "Datenformatfehler !",
-                           "im " + numText(static_cast<double>(lfdNr)) + ". Datensatz",
-                           "Datenimport fortführen..."_cp);
-                skipAsciiRecord(in);
-                continue;
-            }
-            Datensatz d = rec.datensatz();
-            if (app.state.azCheck == on_off::On) {
-                if (auto hit = target.duplicate(d.aktenzeichen)) {
-                    showNumber();
-                    DuplicateAnswer answer =
-                        askDuplicate(app, target.storedHeader(*hit), hit->rubrik, d, rec.rubrik);
-                    if (answer == DuplicateAnswer::Abort) {
-                        --lfdNr;
-                        return imported;
-                    }
-                    if (answer == DuplicateAnswer::Skip) {
-                        --lfdNr;
-                        continue;
-                    }
-                }
-            }
-            target.write(rec.rubrik, d);
-            ++imported;
-            substituted += rec.substituted;
-        }
-        showNumber();
-        return imported;
-    });
-    return ImportCount{records, substituted};
+    AsciiSource source(path);
+    AsciiScreen screen(app);
+    ImportResult result = runImport(source, target, policyOf(app), screen);
+    return ImportCount{result.taken, result.substituted};
 }
 
 ImportOutcome importOwnFormat(App& app, const std::string& sourceDir,
                               const std::string& targetDir) {
     const RubrikTable& table = app.store.table;
-    bool present[RubrikTable::Rubriken + 1] = {};
-    bool any = false;
+    std::vector<int> present;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         int y = 145 + 9 * (r - 1);
         text(app, y, 70, kBlue, "Datensatz " + table.caption(r));
-        RubrikReader source(table, sourceDir, r);
-        bool all = true;
-        for (int p = 0; p < record_part::Count; ++p)
-            all = all && app.kit.GtDosService(2, source.path(p)) == 0;
-        present[r] = all;
-        any = any || all;
+        // A file that cannot be opened for reading counts as missing, as the kit's file test
+        // has it: the Rubrik is not found.
+        bool all = RubrikReader(table, sourceDir, r).complete(app.dos, Unreadable::Missing);
+        if (all) present.push_back(r);
         text(app, y, 330, all ? kBlack : kRed, all ? " ...OK" : " nicht gefunden");
     }
-    if (!any) {
+    if (present.empty()) {
         app.kit.GtMouseHide();
         app.kit.fillBox(65, 125, 585, 240, 7);
         text(app, 145, 70, kRed, "Auf dem gewählten Datenträger befinden sich"_cp);
@@ -151,40 +158,7 @@ ImportOutcome importOwnFormat(App& app, const std::string& sourceDir,
     app.state.errorContext = context::ImportOwn;
     text(app, 135, 380, kBlue, " ...Lese Daten:");
     ImportTarget target(app, targetDir);
-    return ImportCount{guarded(target, nullptr, [&]() -> int64_t {
-        int64_t total = 0;
-        for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
-            if (!present[r]) continue;
-            RubrikReader source(table, sourceDir, r);
-            source.openAll();
-            int64_t count = source.roundedRecords(record_part::A);
-            int64_t written = 0;
-            RecordBlockReader in(source, 1, count);
-            while (in.next()) {
-                std::string a(in.field(record_part::A)), g(in.field(record_part::G)),
-                    s(in.field(record_part::S)), t(in.field(record_part::T));
-                if (app.state.azCheck == on_off::On) {
-                    if (auto hit = target.duplicate(a)) {
-                        Datensatz planned;
-                        planned.aktenzeichen = a;
-                        planned.gericht = g;
-                        planned.stichwort = s;
-                        DuplicateAnswer answer =
-                            askDuplicate(app, target.storedHeader(*hit), hit->rubrik, planned, r);
-                        if (answer == DuplicateAnswer::Abort) return total + written;
-                        if (answer == DuplicateAnswer::Skip) continue;
-                    }
-                }
-                // Records of the own format are copied byte for byte, bytes 0 included.
-                target.write(r, a, g, s, t);
-                ++written;
-            }
-            target.flush();  // the Rubrik's records are in the files before it says so
-            app.kit.GtMouseHide();
-            text(app, 145 + 9 * (r - 1), 380, kBlue,
-                 numText(static_cast<double>(written)) + "x..OK");
-            total += written;
-        }
-        return total;
-    })};
+    RubrikSource source(table, sourceDir, present);
+    OwnFormatScreen screen(app);
+    return ImportCount{runImport(source, target, policyOf(app), screen).taken};
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The two readers of the import: an ASCII exchange file and a directory in JUDEX-Format. Both
-// draw their progress inside the import dialog, ask about duplicates when AZ-Kontrolle is on,
-// and write through an ImportTarget.
+// The two imports of the dialog: an ASCII exchange file and a directory in JUDEX-Format, each a
+// source of the data layer's import loop (store/ImportLoop.h) with its screen inside the import
+// dialog. Both ask about duplicates when AZ-Kontrolle is on, and write through an ImportTarget.
 
 #include <cstdint>
 #include <optional>

@@ -13,8 +13,9 @@ ImportTarget::ImportTarget(App& app, const std::string& dir, bool isDataDir)
     onRecordsWritten = [&app](int r, int64_t records) {
         // The count of the files as they are now: a set that was out of step was brought into
         // step by the first block.
-        double now = static_cast<double>(records);
-        app.state.totalRecords += now - app.store.rubrikCount[r];
+        RecordCount now = RecordCount::whole(records);
+        app.state.totalRecords -= app.store.rubrikCount[r];
+        app.state.totalRecords += now;
         app.store.rubrikCount[r] = now;
     };
 }

@@ -37,8 +37,7 @@ Answer showStoredRecord(App& app, const Datensatz& d, int rubrik, int64_t recNo)
     for (int line = 0; line < Datensatz::Lines; ++line)
         k.GtText(101 + 9 * line, 10, 14, 3, 8, cp437::zerosAsBlanks(d.text[line]));
     k.GtText(246, 12, 11, 3, 8,
-             "Aus: " + app.store.table.caption(rubrik) +
-                 "  Satz-Nr.:" + numText(static_cast<double>(recNo)));
+             "Aus: " + app.store.table.caption(rubrik) + "  Satz-Nr.:" + numText(recNo));
     for (const ButtonSpec& b : storedRecordButtons()) defineButton(app, b);
     k.GtMouseShow();
     int choice = waitForCommand(app, {kShow, kOk}, characterKeys([](unsigned char c) {
@@ -61,7 +60,7 @@ Answer reportHit(App& app, int rubrik, int64_t recNo) {
     k.fillBox(204, 104, 436, 121, 1);
     k.GtText(106, 232, 14, 2, 14, "AKTENZEICHEN VORHANDEN");
     k.GtText(131, 214, 1, 3, 8, "in: " + app.store.table.caption(rubrik));
-    k.GtText(146, 214, 1, 3, 8, "Datensatznr.:" + numText(static_cast<double>(recNo)));
+    k.GtText(146, 214, 1, 3, 8, "Datensatznr.:" + numText(recNo));
     for (const ButtonSpec& b : duplicateHitButtons()) defineButton(app, b);
     k.GtMouseShow();
     int choice = waitForCommand(
@@ -111,8 +110,7 @@ void checkAktenzeichen(App& app) {
         // viewer, the record shown there.
         std::optional<AktenzeichenIndex::Hit> changed;
         if (app.state.changeMode == on_off::On)
-            changed = AktenzeichenIndex::Hit{app.store.current.rubrik,
-                                             RecordStore::roundRecNo(app.store.currentRecNo)};
+            changed = AktenzeichenIndex::Hit{app.store.current.rubrik(), app.store.currentRecNo};
         // Every hit in Rubrik order, then record order, until the user cancels.
         for (const AktenzeichenIndex::Hit& hit :
              storedDuplicates(app.store, compareKey(typed), changed)) {

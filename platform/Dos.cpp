@@ -316,10 +316,6 @@ int64_t RecordFile::sizeBytes() const {
     return st.st_size;
 }
 
-double RecordFile::recordCount() const {
-    return static_cast<double>(sizeBytes()) / recordLength_;
-}
-
 int64_t RecordFile::wholeRecords() const {
     return sizeBytes() / recordLength_;
 }

@@ -92,9 +92,6 @@ class RecordFile {
     bool isOpen() const { return fd_ >= 0; }
     void close();
     int64_t sizeBytes() const;
-    // size / record length, not rounded (a file of partial records gives a fraction); exact for
-    // every size a disk can hold.
-    double recordCount() const;
     // The number of whole records: size / record length, rounded down.
     int64_t wholeRecords() const;
     // Record n (from 1); the part beyond the end of the file reads as bytes 0.

@@ -25,6 +25,18 @@ std::string numText(double value) {
     return sign + digits;
 }
 
+std::string numText(int64_t value) {
+    // Beyond 10^15 the digits are no longer shown whole, as for every other number.
+    if (value <= -1000000000000000 || value >= 1000000000000000)
+        return numText(static_cast<double>(value));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(value < 0 ? -value : value));
+    // Built by appending: GCC 12 takes a sum of the sign and the digits for an overlapping copy.
+    std::string out(value < 0 ? "-" : " ");
+    out += buf;
+    return out;
+}
+
 bool ListReader::atEnd() const {
     size_t p = pos_;
     while (p < text_.size() &&

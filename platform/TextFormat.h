@@ -2,12 +2,18 @@
 // The two text conventions of the program: numbers as text, and the list-input rule by which
 // the program's own text files are read.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // A number as the program shows it: a blank in the sign place when it is not negative, then
 // the digits; a fraction keeps its decimals (" 5", "-3", " 1.5", " .25").
 std::string numText(double value);
+// A whole number (a record number, a count) the same way: " 12", "-3".
+std::string numText(int64_t value);
+inline std::string numText(int value) {
+    return numText(static_cast<int64_t>(value));
+}
 // A number as written to the program's own text files: numText and one trailing blank.
 inline std::string fileNumText(double value) {
     return numText(value) + " ";

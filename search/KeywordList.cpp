@@ -1,7 +1,6 @@
 #include "search/KeywordList.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/TextFormat.h"
 #include "search/SelectionList.h"
@@ -42,14 +41,13 @@ std::string KeywordTable::text(int64_t i) const {
 }
 
 KeywordTable loadKeywords(Dos& dos, const RubrikTable& table, const std::string& dataDir,
-                          const std::array<double, 11>& counts, const std::vector<int>& rubriken) {
+                          const std::array<RecordCount, 11>& counts,
+                          const std::vector<int>& rubriken) {
     KeywordTable kw;
     for (int r : rubriken) {
         RubrikReader files(table, dataDir, r);
         if (!files.present(dos, record_part::S)) continue;
-        double count = counts[r];
-        int64_t records =
-            std::isfinite(count) && count > 0 ? static_cast<int64_t>(std::floor(count)) : 0;
+        int64_t records = counts[r].records();
         files.open(record_part::S);
         files.map(record_part::S);
         kw.parts.push_back({r, records});
@@ -74,10 +72,9 @@ void runKeywordList(App& app) {
         ListContent c;
         c.count = kw.size();
         c.line = [&kw](int64_t i) {
-            return std::vector<LineText>{{60, numText(static_cast<double>(i)) + ")"},
-                                         {108, kw.text(i)}};
+            return std::vector<LineText>{{60, numText(i) + ")"}, {108, kw.text(i)}};
         };
-        c.header = "Datenspeicher:" + numText(static_cast<double>(app.dos.freeMemoryBytes()));
+        c.header = "Datenspeicher:" + numText(app.dos.freeMemoryBytes());
         ListOutcome o = runSelectionList(app, ListForm::Keywords, c);
         end = o.end;
         if (end == ListEnd::Chosen && o.index >= 1) {
@@ -85,7 +82,7 @@ void runKeywordList(App& app) {
             s.resultCode = result::ShowChosen;
             s.currentThema = rubrik;
             s.workRubrik = rubrik;
-            app.store.currentRecNo = static_cast<double>(recNo);
+            app.store.currentRecNo = recNo;
         }
     }  // the table is freed before a word search starts
     if (end != ListEnd::NewSearch) return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/Datensatz.h"
+#include "store/RecordCount.h"
 #include "store/RubrikReader.h"
 
 class App;
@@ -39,6 +40,7 @@ struct KeywordTable {
 // Opens the S files of the Rubriken (one whose S file is not readable is left out): whole
 // records only, a part beyond the file's end reads as bytes 0.
 KeywordTable loadKeywords(Dos& dos, const RubrikTable& table, const std::string& dataDir,
-                          const std::array<double, 11>& counts, const std::vector<int>& rubriken);
+                          const std::array<RecordCount, 11>& counts,
+                          const std::vector<int>& rubriken);
 
 void runKeywordList(App& app);

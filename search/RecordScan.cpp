@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -255,10 +254,7 @@ HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms
         files.openAll();
         if (scope.mapFiles)
             for (int p = 0; p < record_part::Count; ++p) files.map(p);
-        double count = scope.counts[r];
-        int64_t records =
-            std::isfinite(count) && count > 0 ? static_cast<int64_t>(std::floor(count)) : 0;
-        rubriken.push_back({std::move(files), records});
+        rubriken.push_back({std::move(files), scope.counts[r].records()});
     }
 
     int64_t total = 0;

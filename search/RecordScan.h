@@ -17,15 +17,16 @@
 
 #include "search/HitTable.h"
 #include "search/TermMatcher.h"
+#include "store/RecordCount.h"
 
 class Dos;
 class RubrikTable;
 
 struct ScanScope {
     const RubrikTable& table;
-    std::string dataDir;                   // ends in "/"
-    const std::array<double, 11>& counts;  // rubrikCount, index 1-10
-    std::vector<int> rubriken;             // in ascending order
+    std::string dataDir;                        // ends in "/"
+    const std::array<RecordCount, 11>& counts;  // rubrikCount, index 1-10
+    std::vector<int> rubriken;                  // in ascending order
     // Whether the parts are mapped for the pass (else read in blocks into buffers that stay in
     // the core's cache). Block reads are the default: on the machines measured, mapping and
     // giving back 13 GB of files costs more in page faults than the copy into the buffers.

@@ -66,19 +66,18 @@ ListContent hitListContent(const HitTable& hits, bool allRubriken) {
         c.line = [&hits](int64_t i) {
             size_t at = static_cast<size_t>(i - 1);
             return std::vector<LineText>{{160, std::string(hits.rubrikName(at))},
-                                         {320, numText(static_cast<double>(hits.hit(at).shownNo))},
+                                         {320, numText(hits.hit(at).shownNo)},
                                          {370, ".Satz"}};
         };
-        c.header = numText(static_cast<double>(hits.size())) + " gefunden";
+        c.header = numText(c.count) + " gefunden";
         c.infoText = "Suchbegriff " + hits.searchTerm + " gefunden unter Stichwort:";
     } else {
         c.line = [&hits](int64_t i) {
             return std::vector<LineText>{
-                {60, numText(static_cast<double>(i)) + ")"},
+                {60, numText(i) + ")"},
                 {108, std::string(hits.stichwort(static_cast<size_t>(i - 1)))}};
         };
-        c.header =
-            numText(static_cast<double>(hits.size())) + " gefunden [ " + hits.searchTerm + " ]";
+        c.header = numText(c.count) + " gefunden [ " + hits.searchTerm + " ]";
     }
     c.stichwort = [&hits](int64_t i) {
         return std::string(hits.stichwort(static_cast<size_t>(i - 1)));
@@ -116,7 +115,7 @@ void runWordSearch(App& app) {
                 s.resultCode = result::ShowChosen;
                 s.currentThema = h.rubrik;
                 s.workRubrik = h.rubrik;
-                app.store.currentRecNo = static_cast<double>(h.recNo);
+                app.store.currentRecNo = h.recNo;
                 return;
             }
             case ListEnd::Left:

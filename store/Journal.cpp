@@ -4,6 +4,7 @@
 
 #include "platform/DosError.h"
 #include "store/RecordFileWriting.h"
+#include "store/RecordLayout.h"
 
 namespace {
 
@@ -11,8 +12,9 @@ constexpr char kMagic[] = "JXJ2";
 constexpr char kEarlierMagic[] = "JXJ1";
 constexpr size_t kStateAt = 4;
 constexpr char kPending = 'P', kComplete = 'C';
-constexpr size_t kMaxEntries = 40;       // the four files of all ten Rubriken
-constexpr int64_t kMaxKeptBytes = 1170;  // a T record: the most one entry keeps of old or new
+constexpr size_t kMaxEntries = 40;  // the four files of all ten Rubriken
+// A T record: the most one entry keeps of old or new.
+constexpr int64_t kMaxKeptBytes = partBytes(record_part::T);
 constexpr int64_t kMaxFileSize = int64_t{1} << 46;
 constexpr int64_t kMaxJournalBytes = 256 * 1024;
 constexpr size_t kZeroCheckBytes = 64 * 1024;
@@ -25,8 +27,8 @@ bool isRecordFileName(const std::string& name) {
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (upper.compare(0, 4, "JXKA") != 0 || upper.compare(6, 4, ".JXD") != 0) return false;
-    char r = upper[4], f = upper[5];
-    return r >= 'A' && r <= 'J' && (f == 'A' || f == 'G' || f == 'S' || f == 'T');
+    char r = upper[4];
+    return r >= 'A' && r <= 'J' && partOfLetter(upper[5]) >= 0;
 }
 
 // Two names of one file: record files are found whatever the case of their names.

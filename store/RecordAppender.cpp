@@ -10,10 +10,9 @@
 
 namespace {
 
-constexpr char kLetters[] = {'A', 'G', 'S', 'T'};
 constexpr int64_t kBatch = RecordAppender::BlockRecords;
 
-void addField(std::string& buffer, const std::string& data, int64_t length) {
+void addField(std::string& buffer, std::string_view data, int64_t length) {
     size_t n = std::min<size_t>(data.size(), length);
     buffer.append(data, 0, n);
     buffer.append(length - n, ' ');
@@ -23,45 +22,41 @@ void addField(std::string& buffer, const std::string& data, int64_t length) {
 
 RecordAppender::RecordAppender(const RubrikTable& table, const std::string& dir, int r,
                                Dos* journal)
-    : rubrik_(r), journal_(journal), dir_(dir) {
+    : files_(table, dir, r), rubrik_(r), journal_(journal), dir_(dir) {
     if (journal_) Journal::recover(*journal_, dir_);
-    for (int f = 0; f < kFiles; ++f) {
-        lengths_[f] = kLetters[f] == 'T' ? Datensatz::TextLength : Datensatz::FieldWidth;
-        openForWriting(files_[f], table.fileName(dir, r, kLetters[f]),
-                       static_cast<int>(lengths_[f]));
-    }
+    files_.openAllForWriting();
     // One past the last whole record of the longest file: no whole record of any of the four is
     // overwritten and no number is skipped.
     for (int f = 0; f < kFiles; ++f) {
         original_[f] = files_[f].sizeBytes();
-        base_ = std::max(base_, original_[f] / lengths_[f]);
+        base_ = std::max(base_, original_[f] / length(f));
     }
     // The part of a record a file ends in, which the first record appended writes over.
     for (int f = 0; f < kFiles; ++f) {
-        int64_t start = base_ * lengths_[f];
+        int64_t start = base_ * length(f);
         if (original_[f] <= start) continue;
         tails_[f].resize(static_cast<size_t>(original_[f] - start));
         tails_[f].resize(files_[f].readAt(start, tails_[f].data(), tails_[f].size()));
     }
 }
 
-void RecordAppender::append(const std::string& a, const std::string& g, const std::string& s,
-                            const std::string& t) {
-    const std::string* fields[kFiles] = {&a, &g, &s, &t};
-    for (int f = 0; f < kFiles; ++f) addField(buffers_[f], *fields[f], lengths_[f]);
+void RecordAppender::append(std::string_view a, std::string_view g, std::string_view s,
+                            std::string_view t) {
+    const std::string_view fields[kFiles] = {a, g, s, t};
+    for (int f = 0; f < kFiles; ++f) addField(buffers_[f], fields[f], length(f));
     ++appended_;
     if (ownBlocks_ && appended_ - written_ >= kBatch) flush();
 }
 
-std::string RecordAppender::aktenzeichen(int64_t recNo) const {
+std::string RecordAppender::part(int part, int64_t recNo) const {
     int64_t firstCollected = base_ + written_ + 1;
     if (recNo >= firstCollected && recNo <= base_ + appended_)
-        return buffers_[0].substr((recNo - firstCollected) * lengths_[0], lengths_[0]);
-    return files_[0].read(recNo);
+        return buffers_[part].substr((recNo - firstCollected) * length(part), length(part));
+    return files_[part].read(recNo);
 }
 
 int64_t RecordAppender::heldWhole(int f) const {
-    int64_t held = (files_[f].sizeBytes() - startOf(f)) / lengths_[f];
+    int64_t held = (files_[f].sizeBytes() - startOf(f)) / length(f);
     return std::clamp<int64_t>(held, 0, appended_ - written_);
 }
 
@@ -87,7 +82,7 @@ int64_t RecordAppender::completeWhole(int failed) noexcept {
         try {
             int64_t start = startOf(f);
             if (files_[f].sizeBytes() < start) files_[f].truncate(start);
-            files_[f].writeAt(start, buffers_[f].data(), static_cast<size_t>(whole * lengths_[f]));
+            files_[f].writeAt(start, buffers_[f].data(), static_cast<size_t>(whole * length(f)));
         } catch (...) {
             // It takes what it takes: what it holds whole counts below.
         }
@@ -105,11 +100,11 @@ void RecordAppender::cutBack(int64_t keep) {
     for (int f = 0; f < kFiles; ++f) {
         try {
             int64_t target =
-                keep > 0 ? std::max(original_[f], (base_ + keep) * lengths_[f]) : original_[f];
+                keep > 0 ? std::max(original_[f], (base_ + keep) * length(f)) : original_[f];
             if (files_[f].sizeBytes() != target) files_[f].truncate(target);
             // Nothing kept: the part of a record the file ended in is put back as it was.
             if (keep == 0 && !tails_[f].empty())
-                files_[f].writeAt(base_ * lengths_[f], tails_[f].data(), tails_[f].size());
+                files_[f].writeAt(base_ * length(f), tails_[f].data(), tails_[f].size());
             files_[f].sync();
         } catch (...) {
             if (!first) first = std::current_exception();
@@ -137,7 +132,7 @@ void RecordAppender::salvage(int failed) noexcept {
 void RecordAppender::keepAppends(Journal& journal) {
     for (int f = 0; f < kFiles; ++f) {
         int64_t start = startOf(f);
-        std::string_view first(buffers_[f].data(), static_cast<size_t>(lengths_[f]));
+        std::string_view first(buffers_[f].data(), static_cast<size_t>(length(f)));
         journal.keepAppend(files_[f], start, first,
                            start + static_cast<int64_t>(buffers_[f].size()));
     }

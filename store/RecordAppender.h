@@ -16,10 +16,13 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Dos.h"
 #include "store/Datensatz.h"
+#include "store/RecordLayout.h"
+#include "store/RubrikFileSet.h"
 #include "store/RubrikTable.h"
 
 class Journal;
@@ -48,8 +51,7 @@ class RecordAppender {
 
     // Appends one record of raw bytes: 60, 60, 60 and 1170 bytes (shorter ones are padded
     // with blanks, longer ones cut).
-    void append(const std::string& a, const std::string& g, const std::string& s,
-                const std::string& t);
+    void append(std::string_view a, std::string_view g, std::string_view s, std::string_view t);
     void append(const Datensatz& d) {
         append(d.aktenzeichen, d.gericht, d.stichwort, d.textRecord());
     }
@@ -60,10 +62,10 @@ class RecordAppender {
     // flush() and makes the four files durable.
     void commit();
     // The A file's stamp as it is now.
-    FileStamp aStamp() const { return files_[0].stamp(); }
-    // The Aktenzeichen field of record recNo (one this set held or one appended since): from the
-    // collected records while it is one of them, else from the A file.
-    std::string aktenzeichen(int64_t recNo) const;
+    FileStamp aStamp() const { return files_[record_part::A].stamp(); }
+    // The part of record recNo (one this set held or one appended since): from the collected
+    // records while it is one of them, else from the part's file.
+    std::string part(int part, int64_t recNo) const;
 
     // Blocks of several sets under one journal (RecordImport into the data directory): the sets
     // leave their blocks to their owner, which writes them with writeJournaled().
@@ -81,7 +83,8 @@ class RecordAppender {
                                const std::vector<int8_t>* order = nullptr);
 
   private:
-    int64_t startOf(int f) const { return (base_ + written_) * lengths_[f]; }
+    static int64_t length(int f) { return partBytes(f); }
+    int64_t startOf(int f) const { return (base_ + written_) * length(f); }
     // The records of the block that file f holds whole.
     int64_t heldWhole(int f) const;
     // Writes the block into the four files (each filled with bytes 0 up to its first record);
@@ -107,9 +110,8 @@ class RecordAppender {
     static void keepRunFromStart(const std::vector<RecordAppender*>& sets,
                                  const std::vector<int8_t>& order, std::vector<int64_t>& whole);
 
-    static constexpr int kFiles = 4;
-    RecordFile files_[kFiles];
-    int64_t lengths_[kFiles];
+    static constexpr int kFiles = record_part::Count;
+    RubrikFileSet files_;
     int64_t original_[kFiles];
     std::string tails_[kFiles];  // the bytes of each file past base_'s last whole record
     std::string buffers_[kFiles];

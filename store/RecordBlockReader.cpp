@@ -8,14 +8,11 @@ namespace {
 constexpr int64_t kBlockRecords = 2048;
 }
 
-RecordBlockReader::RecordBlockReader(const RubrikFileSet& set, int64_t first, int64_t last)
-    : files_{&set.a, &set.g, &set.s, &set.t}, recNo_(first - 1), last_(last) {}
+RecordBlockReader::RecordBlockReader(const RubrikFileSet& files, int64_t first, int64_t last)
+    : files_(files), recNo_(first - 1), last_(last) {}
 
 RecordBlockReader::RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last)
-    : files_{&rubrik.file(record_part::A), &rubrik.file(record_part::G),
-             &rubrik.file(record_part::S), &rubrik.file(record_part::T)},
-      recNo_(first - 1),
-      last_(last) {
+    : RecordBlockReader(rubrik.files(), first, last) {
     for (int p = 0; p < record_part::Count; ++p) opened_[p] = rubrik.openedBytes(p);
 }
 
@@ -39,13 +36,13 @@ void RecordBlockReader::readBlock() {
         std::string& block = buffers_->blocks[p];
         block.resize(static_cast<size_t>(blockCount_ * partBytes(p)));
         size_t got =
-            readRecords(*files_[p], partBytes(p), blockFirst_ - 1, blockCount_, block.data());
+            readRecords(files_[p], partBytes(p), blockFirst_ - 1, blockCount_, block.data());
         if (opened_[p] < 0) continue;
         int64_t held = std::clamp<int64_t>(opened_[p] - (blockFirst_ - 1) * partBytes(p), 0,
                                            static_cast<int64_t>(block.size()));
         if (static_cast<int64_t>(got) < held)
             throw DosError(dos_error::ReadPastEnd,
-                           files_[p]->path() + ": cut shorter while it was read");
+                           files_[p].path() + ": cut shorter while it was read");
     }
 }
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "store/RecordLayout.h"
-#include "store/RecordStore.h"
+#include "store/RubrikFileSet.h"
 #include "store/RubrikReader.h"
 
 class RecordBlockReader {
@@ -22,8 +22,8 @@ class RecordBlockReader {
         std::string blocks[record_part::Count];
     };
 
-    // Records first..last (from 1) of the set, or of the Rubrik's files.
-    RecordBlockReader(const RubrikFileSet& set, int64_t first, int64_t last);
+    // Records first..last (from 1) of the Rubrik's files.
+    RecordBlockReader(const RubrikFileSet& files, int64_t first, int64_t last);
     RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last);
     // The same into the caller's buffers, which must outlive the reader.
     RecordBlockReader(const RubrikReader& rubrik, int64_t first, int64_t last, Buffers& buffers);
@@ -38,7 +38,7 @@ class RecordBlockReader {
   private:
     void readBlock();
 
-    const RecordFile* files_[record_part::Count];
+    const RubrikFileSet& files_;
     // The bytes each file held when it was opened; -1: not known (a set open for its writer).
     int64_t opened_[record_part::Count] = {-1, -1, -1, -1};
     Buffers own_;

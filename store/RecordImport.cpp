@@ -5,7 +5,6 @@
 #include "platform/DosError.h"
 #include "store/CompareKey.h"
 #include "store/Journal.h"
-#include "store/RubrikReader.h"
 
 RecordImport::RecordImport(const RubrikTable& table, const std::string& dir,
                            AktenzeichenIndex* sharedIndex, bool useIndex, Dos* journal)
@@ -22,34 +21,37 @@ RecordAppender& RecordImport::appender(int r) {
     if (!appenders_[r]) {
         appenders_[r].emplace(table_, dir_, r, journal_);
         if (journal_) appenders_[r]->leaveBlocksToOwner();
-        readers_[r].close();
+        readers_[r].reset();
     }
     return *appenders_[r];
 }
 
-std::optional<AktenzeichenIndex::Hit> RecordImport::duplicate(std::string_view aktenzeichen) {
+std::optional<AktenzeichenIndex::Hit> RecordImport::duplicate(std::string_view aktenzeichen,
+                                                              const SameRecord& same) {
     // Confirmed without writing anything (a 32-bit hash says "maybe" now and then); only a
     // record that is really there is shown to the user, and what this import took is in the
     // files before that.
-    std::optional<AktenzeichenIndex::Hit> hit = lookUp(aktenzeichen);
+    std::optional<AktenzeichenIndex::Hit> hit = lookUp(aktenzeichen, same);
     if (hit) flush();
     return hit;
 }
 
-std::optional<AktenzeichenIndex::Hit> RecordImport::lookUp(std::string_view aktenzeichen) {
+std::optional<AktenzeichenIndex::Hit> RecordImport::lookUp(std::string_view aktenzeichen,
+                                                           const SameRecord& same) {
     std::string key = compareKey(std::string(aktenzeichen.substr(0, Datensatz::FieldWidth)));
     if (key.empty() || !index_.mayHold(key)) return std::nullopt;
     for (const AktenzeichenIndex::Hit& hit : index_.candidates(key))
-        if (compareKey(aktenzeichenOf(hit.rubrik, hit.recNo)) == key) return hit;
+        if (compareKey(storedPart(hit, record_part::A)) == key && (!same || same(hit))) return hit;
     return std::nullopt;
 }
 
-std::string RecordImport::aktenzeichenOf(int r, int64_t recNo) {
-    if (appenders_[r]) return appenders_[r]->aktenzeichen(recNo);
-    RecordFile& a = readers_[r];
-    if (!a.isOpen() && !a.openIfExists(table_.fileName(dir_, r, 'A'), Datensatz::FieldWidth))
-        return {};
-    return a.read(recNo);
+std::string RecordImport::storedPart(const AktenzeichenIndex::Hit& hit, int part) {
+    int r = hit.rubrik;
+    if (appenders_[r]) return appenders_[r]->part(part, hit.recNo);
+    if (!readers_[r]) readers_[r].emplace(table_, dir_, r);
+    RubrikReader& files = *readers_[r];
+    if (!files.isOpen(part) && !files.openIfExists(part)) return {};
+    return files.record(part, hit.recNo);
 }
 
 Datensatz RecordImport::storedHeader(const AktenzeichenIndex::Hit& hit) const {
@@ -66,8 +68,8 @@ Datensatz RecordImport::storedHeader(const AktenzeichenIndex::Hit& hit) const {
     return d;
 }
 
-void RecordImport::write(int r, const std::string& a, const std::string& g, const std::string& s,
-                         const std::string& t) {
+void RecordImport::write(int r, std::string_view a, std::string_view g, std::string_view s,
+                         std::string_view t) {
     RecordAppender& out = appender(r);
     int64_t recNo = out.nextRecNo();
     out.append(a, g, s, t);

@@ -22,6 +22,7 @@
 #include "store/AktenzeichenIndex.h"
 #include "store/Datensatz.h"
 #include "store/RecordAppender.h"
+#include "store/RubrikReader.h"
 #include "store/RubrikTable.h"
 
 class RecordImport {
@@ -38,19 +39,29 @@ class RecordImport {
     // Called whenever the records that Rubrik r's files hold grew, with their number now.
     std::function<void(int r, int64_t records)> onRecordsWritten;
 
+    // Whether a stored record with the compare key sought is the same record as the one sought
+    // (a rule of the caller's beyond the key); none: the key alone decides.
+    using SameRecord = std::function<bool(const AktenzeichenIndex::Hit&)>;
+
     // The first stored record (Rubrik order, then record order) with the same compare key as
-    // `aktenzeichen` (its first 60 characters); none for an empty key. Before it answers with a
-    // record, every record taken so far is written (the answer is shown to the user).
-    std::optional<AktenzeichenIndex::Hit> duplicate(std::string_view aktenzeichen);
+    // `aktenzeichen` (its first 60 characters) that `same` takes for the same record; none for
+    // an empty key. Before it answers with a record, every record taken so far is written (the
+    // answer is shown to the user).
+    std::optional<AktenzeichenIndex::Hit> duplicate(std::string_view aktenzeichen,
+                                                    const SameRecord& same = nullptr);
     // The same answer without writing anything: a record this import took and has not yet
     // written is confirmed against the collected records.
-    std::optional<AktenzeichenIndex::Hit> lookUp(std::string_view aktenzeichen);
+    std::optional<AktenzeichenIndex::Hit> lookUp(std::string_view aktenzeichen,
+                                                 const SameRecord& same = nullptr);
+    // A part of a stored record as it is now (collected by this import, or in its file), its
+    // bytes as they stand; empty when the part's file is not there.
+    std::string storedPart(const AktenzeichenIndex::Hit& hit, int part);
     // Aktenzeichen, Gericht and Stichwort of a stored record, bytes 0 as blanks.
     Datensatz storedHeader(const AktenzeichenIndex::Hit& hit) const;
 
     // Appends a record to Rubrik r: raw record bytes (60, 60, 60, 1170).
-    void write(int r, const std::string& a, const std::string& g, const std::string& s,
-               const std::string& t);
+    void write(int r, std::string_view a, std::string_view g, std::string_view s,
+               std::string_view t);
     void write(int r, const Datensatz& d) {
         write(r, d.aktenzeichen, d.gericht, d.stichwort, d.textRecord());
     }
@@ -72,8 +83,6 @@ class RecordImport {
     void flushBlock();
     // The step on every set (outside the data directory) or the block (in it), then account().
     void forEachSet(void (RecordAppender::*step)());
-    // The Aktenzeichen field of record recNo of Rubrik r as it is now (collected or in the file).
-    std::string aktenzeichenOf(int r, int64_t recNo);
 
     const RubrikTable& table_;
     std::string dir_;
@@ -84,7 +93,7 @@ class RecordImport {
     int64_t counted_[RubrikTable::Rubriken + 1] = {};
     // The Rubrik of each record of the block being collected, in the order they came.
     std::vector<int8_t> blockOrder_;
-    // The A files of the Rubriken this import has not written to, opened when a candidate of
-    // lookUp() is to be confirmed there.
-    RecordFile readers_[RubrikTable::Rubriken + 1];
+    // The files of the Rubriken this import has not written to, each part opened when a
+    // candidate of lookUp() is to be confirmed there.
+    std::optional<RubrikReader> readers_[RubrikTable::Rubriken + 1];
 };

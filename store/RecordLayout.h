@@ -22,6 +22,13 @@ constexpr char partLetter(int part) {
     return "AGST"[part];
 }
 
+// The part whose file bears the letter (upper case); -1 for none.
+constexpr int partOfLetter(char letter) {
+    for (int p = 0; p < record_part::Count; ++p)
+        if (partLetter(p) == letter) return p;
+    return -1;
+}
+
 // The bytes of one record of a part: 60, 60, 60 and 1170.
 constexpr int partBytes(int part) {
     return part == record_part::T ? Datensatz::TextLength : Datensatz::FieldWidth;

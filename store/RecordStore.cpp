@@ -1,15 +1,11 @@
 #include "store/RecordStore.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/DosError.h"
 #include "store/Journal.h"
 #include "store/RecordFileWriting.h"
-
-int64_t RecordStore::roundRecNo(double v) {
-    return static_cast<int64_t>(std::floor(v + 0.5));
-}
+#include "store/RubrikReader.h"
 
 namespace {
 
@@ -39,58 +35,57 @@ void RecordStore::countRubriken() {
     } catch (const DosError&) {
         // Tried again before the Rubrik is opened, where the error is shown.
     }
-    rubrikCount.fill(0);
+    rubrikCount.fill(RecordCount());
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
-        std::string name = table.fileName(dataDir, r, 'A');
-        if (dos_.testReadable(name) != 0) continue;
-        RecordFile a;
-        a.openReadOnly(name, Datensatz::FieldWidth);
-        rubrikCount[r] = a.recordCount();
+        // Whatever keeps the A file from being read counts as no file.
+        RubrikReader files(table, dataDir, r);
+        if (!files.present(dos_, record_part::A, Unreadable::Missing)) continue;
+        files.open(record_part::A);
+        rubrikCount[r] = RecordCount::ofFile(files.sizeBytes(record_part::A), record_part::A);
     }
 }
+
+namespace {
+
+RecordCount countOf(const RubrikFileSet& set, int part) {
+    return RecordCount::ofFile(set[part].sizeBytes(), part);
+}
+
+}  // namespace
 
 void RecordStore::openSet(RubrikFileSet& set, const std::string& dir, int r) {
     closeRubrik(set);
     if (dir == dataDir) recoverJournal();
-    set.rubrik = r;
-    set.a.open(table.fileName(dir, r, 'A'), Datensatz::FieldWidth);
-    set.g.open(table.fileName(dir, r, 'G'), Datensatz::FieldWidth);
-    set.s.open(table.fileName(dir, r, 'S'), Datensatz::FieldWidth);
-    set.t.open(table.fileName(dir, r, 'T'), Datensatz::TextLength);
+    set = RubrikFileSet(table, dir, r);
+    set.openAll();
 }
 
 void RecordStore::openRubrik(int r) {
     openSet(current, dataDir, r);
-    currentCount = current.t.recordCount();
-    current.count = currentCount;
+    currentCount = countOf(current, record_part::T);
 }
 
 void RecordStore::openRubrikAt(const std::string& dir, int r) {
     openSet(second, dir, r);
-    second.count = second.a.recordCount();
+    secondCount = countOf(second, record_part::A);
 }
 
-void RecordStore::readDatensatz(RubrikFileSet& set, double n) {
-    int64_t rec = roundRecNo(n);
-    currentDatensatz.aktenzeichen = set.a.read(rec);
-    currentDatensatz.gericht = set.g.read(rec);
-    currentDatensatz.stichwort = set.s.read(rec);
-    currentDatensatz.setTextRecord(set.t.read(rec));
+void RecordStore::readDatensatz(RubrikFileSet& f, int64_t n) {
+    currentDatensatz.aktenzeichen = f[record_part::A].read(n);
+    currentDatensatz.gericht = f[record_part::G].read(n);
+    currentDatensatz.stichwort = f[record_part::S].read(n);
+    currentDatensatz.setTextRecord(f[record_part::T].read(n));
 }
 
-void RecordStore::writeDatensatz(RubrikFileSet& set, double n) {
-    int64_t rec = roundRecNo(n);
-    set.a.write(rec, currentDatensatz.aktenzeichen);
-    set.g.write(rec, currentDatensatz.gericht);
-    set.s.write(rec, currentDatensatz.stichwort);
-    set.t.write(rec, currentDatensatz.textRecord());
+void RecordStore::writeDatensatz(RubrikFileSet& f, int64_t n) {
+    f[record_part::A].write(n, currentDatensatz.aktenzeichen);
+    f[record_part::G].write(n, currentDatensatz.gericht);
+    f[record_part::S].write(n, currentDatensatz.stichwort);
+    f[record_part::T].write(n, currentDatensatz.textRecord());
 }
 
 void RecordStore::closeRubrik(RubrikFileSet& set) {
-    set.a.close();
-    set.g.close();
-    set.s.close();
-    set.t.close();
+    set.closeAll();
 }
 
 void RecordStore::closeAll() {
@@ -100,38 +95,37 @@ void RecordStore::closeAll() {
 
 int64_t RecordStore::nextRecordNumber(const RubrikFileSet& set) {
     int64_t last = 0;
-    for (const RecordFile* f : {&set.a, &set.g, &set.s, &set.t})
-        last = std::max(last, f->wholeRecords());
+    for (const RecordFile& f : set) last = std::max(last, f.wholeRecords());
     return last + 1;
 }
 
 void RecordStore::appendNewDatensatz(int r) {
     openRubrik(r);
-    RecordFile* files[] = {&current.a, &current.g, &current.s, &current.t};
+    RubrikFileSet& files = current;
     try {
-        for (RecordFile* f : files) ownForWriting(*f);
+        for (RecordFile& f : files) ownForWriting(f);
         int64_t rec = nextRecordNumber(current);
         // The key index follows the A file record by record; one that is padded or ends in a
         // partial record is read again instead.
-        bool aInStep = current.a.sizeBytes() == (rec - 1) * Datensatz::FieldWidth;
+        bool aInStep = files[record_part::A].sizeBytes() == (rec - 1) * partBytes(record_part::A);
         const std::string bytes[] = {currentDatensatz.aktenzeichen, currentDatensatz.gericht,
                                      currentDatensatz.stichwort, currentDatensatz.textRecord()};
         Journal journal(dos_, dataDir);
-        for (int i = 0; i < 4; ++i) {
-            int64_t length = files[i]->recordLength();
-            journal.keepAppend(*files[i], (rec - 1) * length, fitted(bytes[i], length),
+        for (int p = 0; p < record_part::Count; ++p) {
+            int64_t length = partBytes(p);
+            journal.keepAppend(files[p], (rec - 1) * length, fitted(bytes[p], length),
                                rec * length);
         }
         journal.begin();
         try {
             // Files out of step (left by another program or an old crash) are brought up to the
             // record before the new one; the gap reads as blanks.
-            for (RecordFile* f : files) {
-                int64_t start = (rec - 1) * f->recordLength();
-                if (f->sizeBytes() < start) f->truncate(start);
+            for (int p = 0; p < record_part::Count; ++p) {
+                int64_t start = (rec - 1) * partBytes(p);
+                if (files[p].sizeBytes() < start) files[p].truncate(start);
             }
-            writeDatensatz(current, static_cast<double>(rec));
-            for (RecordFile* f : files) f->sync();
+            writeDatensatz(current, rec);
+            for (RecordFile& f : files) f.sync();
             journal.commit();
         } catch (...) {
             journal.rollBack();
@@ -139,12 +133,13 @@ void RecordStore::appendNewDatensatz(int r) {
         }
         if (azIndex.dir() == dataDir) {
             if (aInStep)
-                azIndex.noteWritten(r, rec, currentDatensatz.aktenzeichen, current.a.stamp());
+                azIndex.noteWritten(r, rec, currentDatensatz.aktenzeichen,
+                                    files[record_part::A].stamp());
             else
                 azIndex.forget(r);
         }
-        currentCount = current.t.recordCount();
-        rubrikCount[r] = current.a.recordCount();
+        currentCount = countOf(current, record_part::T);
+        rubrikCount[r] = countOf(current, record_part::A);
     } catch (...) {
         closeRubrik(current);
         azIndex.forget(r);
@@ -153,29 +148,29 @@ void RecordStore::appendNewDatensatz(int r) {
     closeRubrik(current);
 }
 
-void RecordStore::overwriteDatensatz(double n) {
+void RecordStore::overwriteDatensatz(int64_t rec) {
     background.wait();
-    RecordFile* files[] = {&current.a, &current.g, &current.s, &current.t};
-    int64_t rec = roundRecNo(n);
+    RubrikFileSet& files = current;
     if (rec < 1) throw DosError(dos_error::BadRecordNumber, "bad record number");
-    for (RecordFile* f : files) ownForWriting(*f);
+    for (RecordFile& f : files) ownForWriting(f);
     const std::string bytes[] = {currentDatensatz.aktenzeichen, currentDatensatz.gericht,
                                  currentDatensatz.stichwort, currentDatensatz.textRecord()};
     Journal journal(dos_, dataDir);
-    for (int i = 0; i < 4; ++i) {
-        int64_t length = files[i]->recordLength();
-        journal.keepChange(*files[i], (rec - 1) * length, fitted(bytes[i], length));
+    for (int p = 0; p < record_part::Count; ++p) {
+        int64_t length = partBytes(p);
+        journal.keepChange(files[p], (rec - 1) * length, fitted(bytes[p], length));
     }
     journal.begin();
     try {
-        writeDatensatz(current, n);
-        for (RecordFile* f : files) f->sync();
+        writeDatensatz(current, rec);
+        for (RecordFile& f : files) f.sync();
         journal.commit();
     } catch (...) {
         journal.rollBack();
-        azIndex.forget(current.rubrik);
+        azIndex.forget(current.rubrik());
         throw;
     }
     if (azIndex.dir() == dataDir)
-        azIndex.noteWritten(current.rubrik, rec, currentDatensatz.aktenzeichen, current.a.stamp());
+        azIndex.noteWritten(current.rubrik(), rec, currentDatensatz.aktenzeichen,
+                            files[record_part::A].stamp());
 }

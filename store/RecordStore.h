@@ -4,30 +4,27 @@
 // set (always in dataDir) and a second set (duplicate check, export target).
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/BackgroundTask.h"
 #include "platform/Dos.h"
 #include "store/AktenzeichenIndex.h"
 #include "store/Datensatz.h"
+#include "store/RecordCount.h"
+#include "store/RubrikFileSet.h"
 #include "store/RubrikTable.h"
-
-struct RubrikFileSet {
-    RecordFile a, g, s, t;
-    int rubrik = 0;
-    double count = 0;
-    bool isOpen() const { return a.isOpen(); }
-};
 
 class RecordStore {
   public:
     explicit RecordStore(Dos& dos) : dos_(dos) {}
 
     RubrikTable table;
-    std::string dataDir;                   // ends in "/"
-    std::array<double, 11> rubrikCount{};  // index 1-10
-    double currentCount = 0;
-    double currentRecNo = 1;
+    std::string dataDir;                        // ends in "/"
+    std::array<RecordCount, 11> rubrikCount{};  // index 1-10, from the A files
+    RecordCount currentCount;                   // of the current set, from its T file
+    RecordCount secondCount;                    // of the second set, from its A file
+    int64_t currentRecNo = 1;
     Datensatz currentDatensatz;
     RubrikFileSet current;
     RubrikFileSet second;
@@ -52,10 +49,10 @@ class RecordStore {
     // The same for the second set in `dir`; its count = A file size / 60.
     void openRubrikAt(const std::string& dir, int r);
     // Reads record n of the set into currentDatensatz; beyond the end reads bytes 0.
-    void readDatensatz(double n) { readDatensatz(current, n); }
-    void readDatensatz(RubrikFileSet& set, double n);
+    void readDatensatz(int64_t n) { readDatensatz(current, n); }
+    void readDatensatz(RubrikFileSet& set, int64_t n);
     // Writes currentDatensatz as record n of the set (A, G, S, T in that order).
-    void writeDatensatz(RubrikFileSet& set, double n);
+    void writeDatensatz(RubrikFileSet& set, int64_t n);
     void closeRubrik(RubrikFileSet& set);
     void closeAll();
 
@@ -71,14 +68,11 @@ class RecordStore {
     // Writes currentDatensatz over record n of the current set and makes it durable, under the
     // journal: the record is wholly new in all four files or wholly old. Linked files first get
     // files of their own, as for an append.
-    void overwriteDatensatz(double n);
+    void overwriteDatensatz(int64_t n);
 
     // The number of the record an append to the open set writes: one past the last whole record
     // of its longest file.
     static int64_t nextRecordNumber(const RubrikFileSet& set);
-
-    // Record numbers formed from counts are rounded to the nearest whole number.
-    static int64_t roundRecNo(double v);
 
   private:
     void openSet(RubrikFileSet& set, const std::string& dir, int r);

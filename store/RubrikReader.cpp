@@ -5,26 +5,10 @@
 #include "platform/DosError.h"
 
 RubrikReader::RubrikReader(const RubrikTable& table, const std::string& dir, int rubrik)
-    : rubrik_(rubrik) {
-    for (int p = 0; p < record_part::Count; ++p)
-        paths_[p] = table.fileName(dir, rubrik, partLetter(p));
-}
-
-bool RubrikReader::present(Dos& dos, int part) const {
-    int number = dos.testReadable(paths_[part]);
-    if (number == 0) return true;
-    if (number == dos_error::FileNotFound || number == dos_error::PathNotFound) return false;
-    throw DosError(number, "cannot read " + paths_[part]);
-}
-
-bool RubrikReader::complete(Dos& dos) const {
-    for (int p = 0; p < record_part::Count; ++p)
-        if (!present(dos, p)) return false;
-    return true;
-}
+    : files_(table, dir, rubrik) {}
 
 void RubrikReader::open(int part) {
-    files_[part].openReadOnly(paths_[part], partBytes(part));
+    files_.openReadOnly(part);
     opened_[part] = files_[part].sizeBytes();
 }
 
@@ -38,7 +22,7 @@ void RubrikReader::close(int part) {
 }
 
 bool RubrikReader::openIfExists(int part) {
-    if (!files_[part].openIfExists(paths_[part], partBytes(part))) return false;
+    if (!files_.openIfExists(part)) return false;
     opened_[part] = files_[part].sizeBytes();
     return true;
 }

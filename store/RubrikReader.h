@@ -16,6 +16,7 @@
 #include "platform/Dos.h"
 #include "platform/MappedRead.h"
 #include "store/RecordLayout.h"
+#include "store/RubrikFileSet.h"
 #include "store/RubrikTable.h"
 
 class RubrikReader {
@@ -25,14 +26,19 @@ class RubrikReader {
 
     RubrikReader(const RubrikTable& table, const std::string& dir, int rubrik);
 
-    int rubrik() const { return rubrik_; }
-    const std::string& path(int part) const { return paths_[part]; }
+    int rubrik() const { return files_.rubrik(); }
+    const std::string& path(int part) const { return files_.path(part); }
 
     // Whether the part's file can be read: false when it is missing (53) or its directory is
-    // (76); any other failure (a read error, something that is no regular file) is thrown.
-    bool present(Dos& dos, int part) const;
+    // (76); any other failure (a read error, something that is no regular file) is thrown, or
+    // with Unreadable::Missing counts as missing.
+    bool present(Dos& dos, int part, Unreadable unreadable = Unreadable::Fails) const {
+        return files_.present(dos, part, unreadable);
+    }
     // present() for A, G, S and T in turn; false at the first one missing.
-    bool complete(Dos& dos) const;
+    bool complete(Dos& dos, Unreadable unreadable = Unreadable::Fails) const {
+        return files_.complete(dos, unreadable);
+    }
 
     // Opens the part's file; it must be there.
     void open(int part);
@@ -91,13 +97,12 @@ class RubrikReader {
 
     FileStamp stamp(int part) const { return files_[part].stamp(); }
     const RecordFile& file(int part) const { return files_[part]; }
+    const RubrikFileSet& files() const { return files_; }
 
   private:
-    std::array<RecordFile, record_part::Count> files_;
+    RubrikFileSet files_;
     std::array<FileView, record_part::Count> views_;
-    std::array<std::string, record_part::Count> paths_;
     std::array<int64_t, record_part::Count> opened_{};
-    int rubrik_;
 };
 
 // Records first .. first + count - 1 (from 0) of a record file of `recordBytes` bytes a record

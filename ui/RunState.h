@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "store/RecordCount.h"
+
 // resultCode: what the editor, a list or a search leaves for its caller.
 namespace result {
 constexpr int Abort = 0;        // the editor's QUIT, or a list or search left without a choice
@@ -91,8 +93,8 @@ struct RunState {
     int newDataMode = on_off::Off;       // 1 while new records are entered
     int resultCode = result::Abort;      // a result:: value
     int errorContext = context::MainScreen;  // a context:: value
-    double totalRecords = 0;
-    int changeMode = on_off::Off;  // 1 while the editor changes a stored record
+    RecordCount totalRecords;                // the sum of the Rubriken's counts
+    int changeMode = on_off::Off;            // 1 while the editor changes a stored record
     int searchMode = search_mode::WordSearch;
     int dupCancelled = duplicate::NotCancelled;
     int dialogResult = choice::Esc;         // ChoiceBox: a choice:: value

@@ -27,8 +27,9 @@ void startAndRebuild(App& app) {
 
 // The record number after a paging command. There is no wrap-around; a Rubrik whose text file
 // is shorter than its count (files out of step after an interrupted write) may have a count
-// below 1, and record numbers start at 1 whatever the count says.
-double pagedRecordNumber(int command, double recNo, double count) {
+// below 1, and record numbers start at 1 whatever the count says. A text file that ends inside
+// a record counts it as a fraction: the last record is the count rounded.
+int64_t pagedRecordNumber(int command, int64_t recNo, const RecordCount& count) {
     switch (command) {
         case viewer::First:
             recNo = 1;
@@ -37,10 +38,10 @@ double pagedRecordNumber(int command, double recNo, double count) {
             recNo = recNo - 1 <= 0 ? 1 : recNo - 1;
             break;
         case viewer::Next:
-            recNo = recNo + 1 > count ? count : recNo + 1;
+            recNo = count.below(recNo + 1) ? count.rounded() : recNo + 1;
             break;
         case viewer::Last:
-            recNo = count;
+            recNo = count.rounded();
             break;
         default:
             break;
@@ -51,7 +52,7 @@ double pagedRecordNumber(int command, double recNo, double count) {
 void page(App& app, int command) {
     RecordStore& store = app.store;
     FlashButton(app, command, viewerCaption(command));
-    double next = pagedRecordNumber(command, store.currentRecNo, store.currentCount);
+    int64_t next = pagedRecordNumber(command, store.currentRecNo, store.currentCount);
     clearRecordArea(app);
     drawFormLabels(app);
     store.readDatensatz(next);

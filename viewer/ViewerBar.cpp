@@ -46,7 +46,7 @@ void defineViewerButtons(App& app) {
 }
 
 void drawViewerCounters(App& app) {
-    drawCounter(app, viewer::TotalCounter, "Ges.:" + numText(app.store.currentCount));
+    drawCounter(app, viewer::TotalCounter, "Ges.:" + app.store.currentCount.text());
     drawRecordNumberCounter(app);
 }
 

@@ -245,6 +245,23 @@ TEST(Import, OwnFormat) {
     EXPECT_NE(n.trace.find("text 175 70 4 \"-> I/O Format ändern ?\""), std::string::npos);
 }
 
+// A source Rubrik with a file that cannot be opened for reading (here a directory in its place)
+// is not found, as a missing file is; the import goes on with the others.
+TEST(Import, OwnFormatRubrikWithAnUnreadableFileIsNotFound) {
+    DataDir src, d;
+    src.addRecords(2, {{"A 1", "G 1", "S 1", "T 1"}});
+    src.addRecords(4, {{"D 1", "", "", ""}});
+    fs::remove(src.path() / rubrikFile(4, 'T'));
+    fs::create_directory(src.path() / rubrikFile(4, 'T'));
+    auto r = play(d, importOwn(src.path().string() + "/") + "key Enter\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(has(r.trace, "FEHLER"));
+    EXPECT_NE(r.trace.find("text 172 330 4 \" nicht gefunden\""), std::string::npos);  // 4
+    EXPECT_NE(r.trace.find("text 154 380 1 \" 1x..OK\""), std::string::npos);          // 2
+    EXPECT_NE(r.trace.find(importEnded(1)), std::string::npos);
+    EXPECT_FALSE(fs::exists(d.path() / rubrikFile(4, 'A')));
+}
+
 TEST(Import, CancelledPathReportsNoRecords) {
     DataDir d;
     auto r = play(d, toImportDialog() + "key Enter\nkey Esc\nkey Enter\n");

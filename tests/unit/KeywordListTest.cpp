@@ -101,9 +101,9 @@ TEST(KeywordList, LinesPastSixteenBitsNameTheirRecordsExactly) {
     // Rubrik 2: three records.
     d.write("JXKAAS.jxd", std::string(60, 'a') + std::string(60, 'b'));
     d.addRecords(2, worded(3));
-    std::array<double, 11> counts{};
-    counts[1] = 70000;
-    counts[2] = 3.5;  // whole records only
+    std::array<RecordCount, 11> counts{};
+    counts[1] = RecordCount::whole(70000);
+    counts[2] = RecordCount::ofFile(3 * 60 + 30, record_part::A);  // whole records only
     Dos dos;
     RubrikTable table;
     KeywordTable kw = loadKeywords(dos, table, d.path().string() + "/", counts, {1, 2, 3});

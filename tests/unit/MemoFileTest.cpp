@@ -114,9 +114,9 @@ TEST(MemoFile, AScanWritesTheBytesOfItsHitsOneByOne) {
     for (int n = 1; n <= 5; ++n) three.push_back({"AZ", "Gericht", odd[n], "Text"});
     d.addRecords(1, one);
     d.addRecords(3, three);
-    std::array<double, 11> counts{};
-    counts[1] = 70000;
-    counts[3] = 5;
+    std::array<RecordCount, 11> counts{};
+    counts[1] = RecordCount::whole(70000);
+    counts[3] = RecordCount::whole(5);
     Dos dos;
     RubrikTable table;
     std::string dir = d.path().string() + "/";

@@ -104,7 +104,7 @@ TEST(RecordFile, ReadsPastTheEndAsZerosAndPadsWrites) {
     DataDir d;
     RecordFile f;
     f.open((d.path() / "x.jxd").string(), 60);
-    EXPECT_EQ(f.recordCount(), 0);
+    EXPECT_EQ(f.wholeRecords(), 0);
     f.write(2, "AZ");
     EXPECT_EQ(f.sizeBytes(), 120);
     EXPECT_EQ(f.read(2), "AZ" + std::string(58, ' '));

@@ -116,7 +116,7 @@ TEST(RecordScan, SameHitsAsTheRecordByRecordRules) {
     // Rubrik 1: several blocks; Rubrik 3: a short T file and a fractional count; Rubrik 2:
     // no T file (left out); Rubrik 5: a few records.
     std::map<int, std::vector<Rec>> rubriken;
-    std::array<double, 11> counts{};
+    std::array<RecordCount, 11> counts{};
     auto make = [&](int rubrik, int n) {
         std::vector<DataDir::Record> records;
         for (int i = 0; i < n; ++i) {
@@ -127,7 +127,7 @@ TEST(RecordScan, SameHitsAsTheRecordByRecordRules) {
             records.push_back({r.a, r.g, r.s, r.t});
         }
         d.addRecords(rubrik, records);
-        counts[rubrik] = n;
+        counts[rubrik] = RecordCount::whole(n);
     };
     make(1, ScanBlockRecords + 17);
     make(2, 20);
@@ -140,7 +140,8 @@ TEST(RecordScan, SameHitsAsTheRecordByRecordRules) {
             std::string& t = rubriken[3][i].t;
             t = i == 29 ? t.substr(0, 500) + std::string(670, '\0') : std::string(1170, '\0');
         }
-        counts[3] = 39.5;  // whole records only: record 40 is left out
+        // Whole records only: record 40 is left out.
+        counts[3] = RecordCount::ofFile(39 * 60 + 30, record_part::A);
         rubriken[3].pop_back();
     }
     make(5, 7);
@@ -194,8 +195,8 @@ TEST(RecordScan, ReadErrorOfAnyBlockEndsTheScan) {
     DataDir d;
     std::vector<DataDir::Record> records(ScanBlockRecords * 3, {"AZ", "Gericht", "Wort", "Text"});
     d.addRecords(1, records);
-    std::array<double, 11> counts{};
-    counts[1] = static_cast<double>(records.size());
+    std::array<RecordCount, 11> counts{};
+    counts[1] = RecordCount::whole(static_cast<int64_t>(records.size()));
     Dos dos;
     RubrikTable table;
     for (int nth : {1, 5, 9}) {
@@ -261,8 +262,8 @@ TEST(RecordScan, AFileCutUnderTheScan) {
     // error of a short file (62) and not end the program; read in blocks, the rest reads as
     // bytes 0, as a short file does.
     std::vector<DataDir::Record> records(ScanBlockRecords * 3, {"AZ", "Gericht", "Wort", "Text"});
-    std::array<double, 11> counts{};
-    counts[1] = static_cast<double>(records.size());
+    std::array<RecordCount, 11> counts{};
+    counts[1] = RecordCount::whole(static_cast<int64_t>(records.size()));
     Dos dos;
     RubrikTable table;
     for (bool mapped : {true, false}) {

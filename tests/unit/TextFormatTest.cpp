@@ -13,6 +13,13 @@ TEST(NumText, SignPlaceAndDecimals) {
     EXPECT_EQ(fileNumText(1), " 1 ");
 }
 
+TEST(NumText, WholeNumbersReadAsTheSameNumbersInReal) {
+    for (int64_t v : {int64_t{0}, int64_t{7}, int64_t{-3}, int64_t{65536}, int64_t{16777217},
+                      int64_t{999999999999999}, int64_t{-999999999999999},
+                      int64_t{1000000000000000}, int64_t{1} << 53})
+        EXPECT_EQ(numText(v), numText(static_cast<double>(v))) << v;
+}
+
 TEST(ListReader, ItemsByTheListInputRule) {
     ListReader in("  plain,\"quoted, with comma\" tail\r\n  lead\r\n\"x\"\r\n 10 \r\n");
     EXPECT_EQ(in.text(), "plain");

@@ -2,6 +2,8 @@
 // the limits without wrap-around, and leaving the viewer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/ViewerTestSupport.h"
 
 using namespace viewertest;
@@ -134,4 +136,20 @@ TEST(ViewerPaging, TextFileShorterThanTheCountNeverPagesBelowRecordOne) {
     EXPECT_EQ(captions(r.trace, 2, "Akt.:"),
               (std::vector<std::string>{" 1", " 1", " 1", " 1", " 1"}));
     EXPECT_EQ(shownAktenzeichen(r, "end"), "AZ 1/95");
+}
+
+TEST(ViewerPaging, ATextFileEndingInsideARecordPagesToItsRoundedCount) {
+    // Four records, the text file cut in the middle of record 4: the viewer counts 3.5, and its
+    // last record is record 4, numbered as such.
+    DataDir d;
+    addNumbered(d, 1, 4);
+    std::filesystem::resize_file(d.path() / "JXKAAT.jxd", 3 * 1170 + 585);
+    auto r =
+        play(d, toViewer() + "key End\ncells end\nkey Left\ncells back\nkey Right\nkey Right\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(captions(r.trace, 1, "Ges.:"), std::vector<std::string>{" 3.5"});
+    EXPECT_EQ(captions(r.trace, 2, "Akt.:"),
+              (std::vector<std::string>{" 1", " 4", " 3", " 4", " 4"}));
+    EXPECT_EQ(shownAktenzeichen(r, "end"), "AZ 4/95");
+    EXPECT_EQ(shownAktenzeichen(r, "back"), "AZ 3/95");
 }

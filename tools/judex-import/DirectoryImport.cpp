@@ -9,6 +9,7 @@
 #include "platform/DirectoryLock.h"
 #include "platform/Dos.h"
 #include "platform/DosError.h"
+#include "store/ImportLoop.h"
 #include "store/Journal.h"
 #include "store/RecordImport.h"
 #include "store/RubrikTable.h"
@@ -131,6 +132,48 @@ bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t&
     return false;
 }
 
+// The checked records, as they were kept or read from the input and prepared again, as the
+// source of the import loop; each numbered by its place in the input.
+class CheckedRecords : public ImportSource {
+  public:
+    CheckedRecords(const ImportRequest& request, const RubrikTable& table, const std::string& kept,
+                   bool whole)
+        : source_(request.input, request.format), preparer_(table), kept_(kept), whole_(whole) {}
+
+    SourceStep next(ImportRecord& out) override {
+        if (whole_) {
+            if (!preparer_.takeKept(kept_, at_, prepared_)) return SourceStep::End;
+        } else {
+            if (!source_.next(in_)) return SourceStep::End;
+            preparer_.prepare(in_, &prepared_);
+        }
+        out.rubrik = prepared_.rubrik;
+        out.position = ++position_;
+        for (int p = 0; p < record_part::Count; ++p) out.parts[p] = prepared_.parts[p];
+        return SourceStep::Record;
+    }
+
+  private:
+    RecordSource source_;
+    RecordPreparer preparer_;
+    const std::string& kept_;
+    bool whole_;
+    size_t at_ = 0;
+    InputRecord in_;
+    PreparedRecord prepared_;
+    int64_t position_ = 0;
+};
+
+// The progress line of the import.
+class ProgressLine : public ImportObserver {
+  public:
+    explicit ProgressLine(Progress& line) : line_(line) {}
+    void progress(const ImportRecord& record, bool) override { line_.at(record.position); }
+
+  private:
+    Progress& line_;
+};
+
 }  // namespace
 
 bool readInputFile(const std::string& file, std::string& bytes, std::FILE* messages) {
@@ -187,30 +230,14 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
         bool azCheck = settings.azCheck == 1;
         target.emplace(table, dir, nullptr, azCheck, &dos);
         progress.total = records;
-        // The checked records as they were kept, or read from the input again.
-        RecordSource source(request.input, request.format);
-        RecordPreparer preparer(table);
-        InputRecord in;
-        PreparedRecord out;
-        size_t at = 0;
-        auto next = [&] {
-            if (whole) return preparer.takeKept(kept, at, out);
-            if (!source.next(in)) return false;
-            preparer.prepare(in, &out);
-            return true;
-        };
-        for (int64_t n = 1; next(); ++n) {
-            const RecordParts& p = out.parts;
-            if (azCheck && target->lookUp(p[record_part::A])) {
-                ++done.skipped;
-            } else {
-                target->write(out.rubrik, p[record_part::A], p[record_part::G], p[record_part::S],
-                              p[record_part::T]);
-                ++done.imported;
-            }
-            progress.at(n);
-        }
-        target->commit();
+        CheckedRecords source(request, table, kept, whole);
+        ProgressLine line(progress);
+        DuplicatePolicy policy;
+        // A record whose Aktenzeichen is stored, or came before in the input, is left out.
+        if (azCheck) policy.mode = DuplicatePolicy::Mode::SkipAndCount;
+        ImportResult result = runImport(source, *target, policy, line);
+        done.imported = result.taken;
+        done.skipped = result.skipped;
         progress.clear();
     } catch (const DosError& e) {
         progress.clear();
