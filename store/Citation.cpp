@@ -192,7 +192,10 @@ std::vector<Fundstelle> fundstellenOf(std::string_view text) {
 }
 
 std::string fundstelleLine(const Fundstelle& f) {
-    return "Fundstelle: " + f.journal + " " + f.volume + ", " + f.page;
+    std::string line = "Fundstelle: " + f.journal;
+    if (!f.volume.empty()) line += " " + f.volume;
+    if (!f.page.empty()) line += ", " + f.page;
+    return line;
 }
 
 std::string citationKey(std::string_view court, std::string_view aktenzeichen) {

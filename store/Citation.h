@@ -61,7 +61,7 @@ bool isFundstelleLine(std::string_view line);
 // The Fundstellen of the first Fundstelle line of a text (lines separated by "\n"), in their
 // order; an entry not of the form "Zeitschrift Band, Seite" is passed over.
 std::vector<Fundstelle> fundstellenOf(std::string_view text);
-// "Fundstelle: NJW 1994, 1341".
+// "Fundstelle: NJW 1994, 1341" (a part that is empty left out with its blank or comma).
 std::string fundstelleLine(const Fundstelle& f);
 
 // A citation key made of the court and the Aktenzeichen, readable and usable as a citation key

@@ -51,11 +51,11 @@ void RecordAppender::append(const std::string& a, const std::string& g, const st
     if (ownBlocks_ && appended_ - written_ >= kBatch) flush();
 }
 
-std::string RecordAppender::aktenzeichen(int64_t recNo) const {
+std::string RecordAppender::field(int part, int64_t recNo) const {
     int64_t firstCollected = base_ + written_ + 1;
     if (recNo >= firstCollected && recNo <= base_ + appended_)
-        return buffers_[0].substr((recNo - firstCollected) * lengths_[0], lengths_[0]);
-    return files_[0].read(recNo);
+        return buffers_[part].substr((recNo - firstCollected) * lengths_[part], lengths_[part]);
+    return files_[part].read(recNo);
 }
 
 int64_t RecordAppender::heldWhole(int f) const {

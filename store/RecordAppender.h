@@ -60,9 +60,9 @@ class RecordAppender {
     void commit();
     // The A file's stamp as it is now.
     FileStamp aStamp() const { return files_[0].stamp(); }
-    // The Aktenzeichen field of record recNo (one this set held or one appended since): from the
-    // collected records while it is one of them, else from the A file.
-    std::string aktenzeichen(int64_t recNo) const;
+    // The field of a part (record_part::A, G, S) of record recNo (one this set held or one
+    // appended since): from the collected records while it is one of them, else from its file.
+    std::string field(int part, int64_t recNo) const;
 
     // Blocks of several sets under one journal (RecordImport into the data directory): the sets
     // leave their blocks to their owner, which writes them with writeJournaled().

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/Cp437.h"
 #include "platform/DosError.h"
 #include "store/CompareKey.h"
 #include "store/Journal.h"
@@ -22,7 +23,7 @@ RecordAppender& RecordImport::appender(int r) {
     if (!appenders_[r]) {
         appenders_[r].emplace(table_, dir_, r, journal_);
         if (journal_) appenders_[r]->leaveBlocksToOwner();
-        readers_[r].close();
+        for (RecordFile& file : readers_[r]) file.close();
     }
     return *appenders_[r];
 }
@@ -40,16 +41,33 @@ std::optional<AktenzeichenIndex::Hit> RecordImport::lookUp(std::string_view akte
     std::string key = compareKey(std::string(aktenzeichen.substr(0, Datensatz::FieldWidth)));
     if (key.empty() || !index_.mayHold(key)) return std::nullopt;
     for (const AktenzeichenIndex::Hit& hit : index_.candidates(key))
-        if (compareKey(aktenzeichenOf(hit.rubrik, hit.recNo)) == key) return hit;
+        if (compareKey(fieldOf(hit.rubrik, hit.recNo, record_part::A)) == key) return hit;
     return std::nullopt;
 }
 
-std::string RecordImport::aktenzeichenOf(int r, int64_t recNo) {
-    if (appenders_[r]) return appenders_[r]->aktenzeichen(recNo);
-    RecordFile& a = readers_[r];
-    if (!a.isOpen() && !a.openIfExists(table_.fileName(dir_, r, 'A'), Datensatz::FieldWidth))
+std::optional<AktenzeichenIndex::Hit> RecordImport::lookUp(std::string_view aktenzeichen, int r,
+                                                           std::string_view gericht) {
+    std::string key = compareKey(std::string(aktenzeichen.substr(0, Datensatz::FieldWidth)));
+    if (key.empty() || !index_.mayHold(key)) return std::nullopt;
+    std::string wanted =
+        cp437::zerosAsBlanks(std::string(gericht.substr(0, Datensatz::FieldWidth)));
+    wanted.resize(Datensatz::FieldWidth, ' ');
+    for (const AktenzeichenIndex::Hit& hit : index_.candidates(key)) {
+        if (hit.rubrik != r || compareKey(fieldOf(r, hit.recNo, record_part::A)) != key) continue;
+        std::string stored = cp437::zerosAsBlanks(fieldOf(r, hit.recNo, record_part::G));
+        stored.resize(Datensatz::FieldWidth, ' ');
+        if (stored == wanted) return hit;
+    }
+    return std::nullopt;
+}
+
+std::string RecordImport::fieldOf(int r, int64_t recNo, int part) {
+    if (appenders_[r]) return appenders_[r]->field(part, recNo);
+    RecordFile& file = readers_[r][part];
+    if (!file.isOpen() &&
+        !file.openIfExists(table_.fileName(dir_, r, partLetter(part)), Datensatz::FieldWidth))
         return {};
-    return a.read(recNo);
+    return file.read(recNo);
 }
 
 Datensatz RecordImport::storedHeader(const AktenzeichenIndex::Hit& hit) const {

@@ -22,6 +22,7 @@
 #include "store/AktenzeichenIndex.h"
 #include "store/Datensatz.h"
 #include "store/RecordAppender.h"
+#include "store/RecordLayout.h"
 #include "store/RubrikTable.h"
 
 class RecordImport {
@@ -45,6 +46,11 @@ class RecordImport {
     // The same answer without writing anything: a record this import took and has not yet
     // written is confirmed against the collected records.
     std::optional<AktenzeichenIndex::Hit> lookUp(std::string_view aktenzeichen);
+    // The same decision stored: the first record of Rubrik r with the same compare key as
+    // `aktenzeichen` and the same Gericht field as `gericht` (60 bytes, a byte 0 read as a
+    // blank), without writing anything.
+    std::optional<AktenzeichenIndex::Hit> lookUp(std::string_view aktenzeichen, int r,
+                                                 std::string_view gericht);
     // Aktenzeichen, Gericht and Stichwort of a stored record, bytes 0 as blanks.
     Datensatz storedHeader(const AktenzeichenIndex::Hit& hit) const;
 
@@ -72,8 +78,9 @@ class RecordImport {
     void flushBlock();
     // The step on every set (outside the data directory) or the block (in it), then account().
     void forEachSet(void (RecordAppender::*step)());
-    // The Aktenzeichen field of record recNo of Rubrik r as it is now (collected or in the file).
-    std::string aktenzeichenOf(int r, int64_t recNo);
+    // The field of a part (A or G) of record recNo of Rubrik r as it is now (collected or in the
+    // file).
+    std::string fieldOf(int r, int64_t recNo, int part);
 
     const RubrikTable& table_;
     std::string dir_;
@@ -84,7 +91,7 @@ class RecordImport {
     int64_t counted_[RubrikTable::Rubriken + 1] = {};
     // The Rubrik of each record of the block being collected, in the order they came.
     std::vector<int8_t> blockOrder_;
-    // The A files of the Rubriken this import has not written to, opened when a candidate of
-    // lookUp() is to be confirmed there.
-    RecordFile readers_[RubrikTable::Rubriken + 1];
+    // The A and G files of the Rubriken this import has not written to, opened when a candidate
+    // of lookUp() is to be confirmed there.
+    RecordFile readers_[RubrikTable::Rubriken + 1][record_part::G + 1];
 };

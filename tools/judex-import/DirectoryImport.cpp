@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "store/RecordImport.h"
 #include "store/RubrikTable.h"
 #include "store/TitleFile.h"
+#include "tools/judex-import/CslInput.h"
+#include "tools/judex-import/DecisionInput.h"
 
 namespace {
 
@@ -86,14 +89,44 @@ class Progress {
     std::chrono::steady_clock::time_point last_{};
 };
 
+// The source of the request's records.
+std::unique_ptr<InputSource> openSource(const ImportRequest& request) {
+    switch (request.format) {
+        case InputFormat::Decisions:
+            return std::make_unique<DecisionSource>(request.files, request.rubrik);
+        case InputFormat::Csl:
+            return std::make_unique<CslSource>(request.input, request.rubrik);
+        default:
+            return std::make_unique<RecordSource>(request.input, request.format);
+    }
+}
+
+// Where a record of the input is, for a message: its line, or the file or entry that holds it.
+std::string positionOf(const ImportRequest& request, int64_t line, const std::string& place) {
+    if (request.format == InputFormat::Decisions && !place.empty()) return place;
+    return request.inputName + ", " + (place.empty() ? "Zeile " + std::to_string(line) : place);
+}
+
+// Whether the record is stored already, by the request's rule.
+bool isStored(const ImportRequest& request, bool azCheck, RecordImport& target,
+              const PreparedRecord& record) {
+    const RecordParts& p = record.parts;
+    if (request.duplicates == DuplicateRule::SameDecision)
+        return target.lookUp(p[record_part::A], record.rubrik, p[record_part::G]).has_value();
+    return azCheck && target.lookUp(p[record_part::A]).has_value();
+}
+
 // Checks every record of the input; prints the faults. True when there are none. The records
 // go into `kept` while it stays within the request's keptBytes; `whole` tells whether all did.
+// `passedOver` gets what the source passed over that is no record.
 bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t& records,
-                std::string& kept, bool& whole, Progress& progress, std::FILE* messages) {
-    std::vector<InputError> faults;
+                std::string& kept, bool& whole, std::string& passedOver, Progress& progress,
+                std::FILE* messages) {
+    std::vector<std::pair<std::string, std::string>> faults;  // position, what
     int64_t faultCount = 0;
-    auto fault = [&](int64_t line, const std::string& what) {
-        if (faults.size() < kShownFaults) faults.emplace_back(line, what);
+    auto fault = [&](int64_t line, const std::string& place, const std::string& what) {
+        if (faults.size() < kShownFaults)
+            faults.emplace_back(positionOf(request, line, place), what);
         ++faultCount;
     };
     records = 0;
@@ -101,13 +134,13 @@ bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t&
     // The compact form is about as long as the input: room for it at once, not copied as it grows.
     kept.reserve(std::min(request.input.size(), request.keptBytes) + 1024);
     try {
-        RecordSource source(request.input, request.format);
+        std::unique_ptr<InputSource> source = openSource(request);
         RecordPreparer preparer(table);
         InputRecord in;
-        while (source.next(in)) {
+        while (source->next(in)) {
             progress.at(++records);
             std::string what = preparer.prepare(in, nullptr);
-            if (!what.empty()) fault(in.line, what);
+            if (!what.empty()) fault(in.line, in.place, what);
             if (!whole || faultCount > 0) continue;
             preparer.keepLast(kept);
             if (kept.size() > request.keptBytes) {
@@ -115,14 +148,14 @@ bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t&
                 std::string().swap(kept);
             }
         }
+        passedOver = source->passedOver();
     } catch (const InputError& e) {
-        fault(e.line(), e.what());
+        fault(e.line(), {}, e.what());
     }
     progress.clear();
     if (faultCount == 0) return true;
-    for (const InputError& e : faults)
-        std::fprintf(messages, "judex-import: %s, Zeile %lld: %s\n", request.inputName.c_str(),
-                     static_cast<long long>(e.line()), e.what());
+    for (const auto& [position, what] : faults)
+        std::fprintf(messages, "judex-import: %s: %s\n", position.c_str(), what.c_str());
     if (faultCount > static_cast<int64_t>(faults.size()))
         std::fprintf(messages, "judex-import: ... und %lld weitere Fehler\n",
                      static_cast<long long>(faultCount - static_cast<int64_t>(faults.size())));
@@ -138,6 +171,7 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
     if (shownDir.back() != '/') shownDir += '/';
     std::string dir = dos.fromOsPath(shownDir);
     ImportCounts done;
+    std::string passedOver;
     // The lock is held until the import is done with, its error path included.
     DirectoryLock lock;
     std::optional<RecordImport> target;
@@ -157,29 +191,31 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
         int64_t records = 0;
         std::string kept;
         bool whole = true;
-        if (!checkInput(request, table, records, kept, whole, progress, messages))
+        if (!checkInput(request, table, records, kept, whole, passedOver, progress, messages))
             return import_status::Failed;
 
         // A journal that an interrupted run left is carried out before anything is read.
         Journal::recover(dos, dir);
         bool azCheck = settings.azCheck == 1;
-        target.emplace(table, dir, nullptr, azCheck, &dos);
+        target.emplace(table, dir, nullptr,
+                       azCheck || request.duplicates == DuplicateRule::SameDecision, &dos);
         progress.total = records;
         // The checked records as they were kept, or read from the input again.
-        RecordSource source(request.input, request.format);
+        std::unique_ptr<InputSource> source;
+        if (!whole) source = openSource(request);
         RecordPreparer preparer(table);
         InputRecord in;
         PreparedRecord out;
         size_t at = 0;
         auto next = [&] {
             if (whole) return preparer.takeKept(kept, at, out);
-            if (!source.next(in)) return false;
+            if (!source->next(in)) return false;
             preparer.prepare(in, &out);
             return true;
         };
         for (int64_t n = 1; next(); ++n) {
             const RecordParts& p = out.parts;
-            if (azCheck && target->lookUp(p[record_part::A])) {
+            if (isStored(request, azCheck, *target, out)) {
                 ++done.skipped;
             } else {
                 target->write(out.rubrik, p[record_part::A], p[record_part::G], p[record_part::S],
@@ -215,7 +251,10 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
         return import_status::Failed;
     }
     if (counts) *counts = done;
-    std::fprintf(messages, "%lld Datensätze importiert, %lld übersprungen (AZ vorhanden)\n",
-                 static_cast<long long>(done.imported), static_cast<long long>(done.skipped));
+    std::fprintf(
+        messages, "%lld Datensätze importiert, %lld übersprungen (%s)\n",
+        static_cast<long long>(done.imported), static_cast<long long>(done.skipped),
+        request.duplicates == DuplicateRule::SameDecision ? "schon gespeichert" : "AZ vorhanden");
+    if (!passedOver.empty()) std::fprintf(messages, "%s\n", passedOver.c_str());
     return import_status::Done;
 }
