@@ -65,6 +65,8 @@ std::vector<std::string> fittedLines(const std::vector<std::string>& paragraphs,
     if (!out.empty() && !tail.empty() && out.size() + 1 + tail.size() <= lines) out.emplace_back();
     for (const std::string& t : tail)
         if (out.size() < lines) out.push_back(t);
+    // The blanks the word carry leaves where a word moved on are no part of the text.
+    for (std::string& line : out) line.resize(withoutTrailingBlanks(line).size());
     return out;
 }
 
