@@ -9,10 +9,11 @@
 # The same file goes to a Word document (its footnotes hold the citations) and to BibLaTeX.
 # (The style lists no court decisions in a bibliography; pandoc says so for each, which is no
 # fault.)
-# usage: csl-pandoc-test.sh JUDEX_EXPORT WORK_DIR      Exit 77 (skipped) when pandoc or the style
-# is missing (scripts/install-deps.sh installs both).
+# With JUDEX_IMPORT, the README's way from a portal ZIP to a footnote as well.
+# usage: csl-pandoc-test.sh JUDEX_EXPORT WORK_DIR [JUDEX_IMPORT]     Exit 77 (skipped) when pandoc
+# or the style is missing (scripts/install-deps.sh installs both).
 set -u
-exe=$1 work=$2
+exe=$1 work=$2 imp=${3:-}
 style=/usr/share/citation-style-language/styles/neue-juristische-wochenschrift.csl
 command -v pandoc >/dev/null || { echo "SKIP: pandoc is not installed"; exit 77; }
 [ -f "$style" ] || { echo "SKIP: $style is missing (citation-style-language-styles)"; exit 77; }
@@ -73,4 +74,17 @@ for key in LG-Koeln-9-O-45/94 BGH-IX-ZR-55/93 BGH-XI-ZR-1/94 BGH-IX-ZR-72/20-202
   grep -qF "@jurisdiction{$key," "$work/urteile.bib" ||
     fail "no BibLaTeX entry $key: $(cat "$work/urteile.bib")"
 done
+
+# The README's worked example: the portal's ZIP of a decision imported, cited by its key.
+if [ -n "$imp" ]; then
+  zip="$(cd "$(dirname "$0")/../fixtures/decision-zip" && pwd)/jb-KORE600500.zip"
+  mkdir -p "$work/portal"
+  "$imp" --rubrik 7 "$zip" "$work/portal" 2>"$work/err.txt" || fail "judex-import: $(cat "$work/err.txt")"
+  "$exe" --csl "$work/portal" >"$work/portal.json" || fail "judex-export --csl of the portal's decision"
+  echo 'Die Ratenzahlung allein zeigt die Kenntnis nicht [@BGH-IX-ZR-72/20].' >"$work/portal.md"
+  pandoc --citeproc --bibliography "$work/portal.json" --csl "$style" -M suppress-bibliography=true \
+    -t plain "$work/portal.md" >"$work/portal.txt" 2>"$work/err.txt" || fail "pandoc: $(cat "$work/err.txt")"
+  grep -qF "BGH, Urt. v. 06.05.2021 – IX ZR 72/20" "$work/portal.txt" ||
+    fail "the portal's decision cited as: $(cat "$work/portal.txt")"
+fi
 echo "all citations found"

@@ -83,8 +83,9 @@ void CitationKeys::settle() {
         std::string key(base(i));
         if (dates_[i] != 0) {
             uint32_t d = dates_[i];
-            key += "-" +
-                   citation::isoDate({static_cast<int>(d / 10000), static_cast<int>(d / 100 % 100),
+            // Appended piece by piece: "-" + the date is a false -Wrestrict of GCC 12.
+            key += '-';
+            key += citation::isoDate({static_cast<int>(d / 10000), static_cast<int>(d / 100 % 100),
                                       static_cast<int>(d % 100)});
         }
         std::string candidate = key;
