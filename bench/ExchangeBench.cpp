@@ -2,7 +2,11 @@
 // same files: a data directory of ten Rubriken of 100,000 records (invented German text in code
 // page 437, unique Aktenzeichen), an ASCII exchange file of 100,000 new records and the same
 // records as the CSV judex-export writes. Each measure runs the real program headless from a
-// script, start-up included, or the real judex-import. The generated data are deleted at the end.
+// script, start-up included, or the real judex-import. Beside them 10,000 of the courts'
+// decision files as the portal gives them (ZIPs of about 30 KB, bench/decision-zips.py) go
+// through judex-import into the million, side by side with one Python process that only opens
+// the same ZIPs and parses their XML (zipfile and xml.etree). The generated data are deleted at
+// the end (TMPDIR says where they go).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -32,8 +36,9 @@ namespace {
 constexpr int kRubriken = 10;
 constexpr int kPerRubrik = 100000;
 constexpr int kImported = 100000;
+constexpr int kDecisions = 10000;
 
-fs::path gRoot, gData, gSource, gExport;
+fs::path gRoot, gData, gSource, gExport, gDecisions;
 std::map<std::string, double> gSeconds;  // mean wall time of each measure
 
 void generate() {
@@ -41,6 +46,7 @@ void generate() {
     gData = gRoot / "data";
     gSource = gRoot / "source";
     gExport = gRoot / "export";
+    gDecisions = gRoot / "decisions";
     for (const fs::path& p : {gData, gSource, gExport}) fs::create_directories(p);
     benchdata::DataShape shape;
     shape.rubriken = kRubriken;
@@ -66,6 +72,9 @@ void generate() {
     }
     std::ofstream(gSource / "neu.txt", std::ios::binary) << ascii;
     std::ofstream(gSource / "neu.csv", std::ios::binary) << csv;
+    std::string make = "python3 '" JUDEX_DECISION_ZIPS "' make '" + gDecisions.string() + "' " +
+                       std::to_string(kDecisions);
+    if (std::system(make.c_str()) != 0) std::fprintf(stderr, "the decision ZIPs were not made\n");
 }
 
 // The whole program run for a script, in the data directory.
@@ -157,6 +166,36 @@ void JudexImport(benchmark::State& state) {
     }
 }
 
+// 10,000 decision ZIPs through judex-import into Rubrik 1 of the million (its key index built,
+// every ZIP read and checked, then written under the journal); the data directory is cut back
+// after each run.
+void JudexImportDecisions(benchmark::State& state) {
+    std::string cmd = std::string(JUDEX_IMPORT_PATH) + " --rubrik 1 '" + gDecisions.string() +
+                      "' '" + gData.string() + "' 2>/dev/null";
+    benchdata::RubrikRecords before = benchdata::rubrikRecords(gData);
+    for (auto _ : state) {
+        int status = 0;
+        double s = timed([&] { status = std::system(cmd.c_str()); });
+        state.SetIterationTime(s);
+        record("judex-import 10k decision ZIPs", state, s);
+        if (status != 0 || cutBackTo(before) != kDecisions)
+            state.SkipWithError("judex-import of the decisions incomplete");
+    }
+}
+
+// One Python process opening the same 10,000 ZIPs and parsing their XML, nothing else.
+void PythonDecisions(benchmark::State& state) {
+    std::string cmd =
+        "python3 '" JUDEX_DECISION_ZIPS "' read '" + gDecisions.string() + "' >/dev/null";
+    for (auto _ : state) {
+        int status = 0;
+        double s = timed([&] { status = std::system(cmd.c_str()); });
+        state.SetIterationTime(s);
+        record("python zipfile+etree 10k ZIPs", state, s);
+        if (status != 0) state.SkipWithError("python failed");
+    }
+}
+
 // The ASCII export of the whole Rubrik 1 (100,000 records).
 void AsciiExport(benchmark::State& state) {
     fs::path target = gExport / "rubrik1.txt";
@@ -218,6 +257,8 @@ BENCHMARK(GrepDatabase)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillis
 BENCHMARK(GrepAFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(AsciiImport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(JudexImport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(JudexImportDecisions)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(PythonDecisions)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(AsciiExport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartToField)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(DuplicateCheck)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -225,19 +266,26 @@ BENCHMARK(DuplicateLookup)->UseManualTime()->Iterations(20)->Unit(benchmark::kMi
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::printf("generating 1,000,000 records and an exchange file of 100,000 ...\n");
+    std::printf(
+        "generating 1,000,000 records, an exchange file of 100,000 and 10,000 decision "
+        "ZIPs ...\n");
     generate();
     // What generating wrote is on the disk before anything is measured.
     ::sync();
     benchmark::RunSpecifiedBenchmarks();
     double grepAll = gSeconds["grep 40 files"], grepA = gSeconds["grep 10 A files"];
+    double python = gSeconds["python zipfile+etree 10k ZIPs"];
     std::printf("\n%-32s %10s %8s\n", "measure", "ms", "ratio");
     for (auto& [name, s] : gSeconds) {
-        double ref = name.find("duplicate") != std::string::npos ? grepA : grepAll;
+        bool duplicate = name.find("duplicate") != std::string::npos;
+        bool decisions = name.find("decision ZIPs") != std::string::npos;
+        double ref = decisions ? python : duplicate ? grepA : grepAll;
         std::printf("%-32s %10.1f %8.3f%s\n", name.c_str(), s * 1000, s / ref,
-                    name.find("duplicate") != std::string::npos ? "  (of grep 10 A files)"
-                    : name.rfind("grep", 0) == 0                ? ""
-                                                                : "  (of grep 40 files)");
+                    decisions   ? "  (of python zipfile+etree)"
+                    : duplicate ? "  (of grep 10 A files)"
+                    : name.rfind("grep", 0) == 0 || name.rfind("python", 0) == 0
+                        ? ""
+                        : "  (of grep 40 files)");
     }
     fs::remove_all(gRoot);
     benchmark::Shutdown();

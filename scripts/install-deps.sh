@@ -3,10 +3,12 @@
 #   install-deps.sh        what building, running and testing need
 #   install-deps.sh run    only what building and running need (scripts/run.sh)
 set -euo pipefail
-# nlohmann-json3-dev: the JSON reader of judex-import (header only).
+# nlohmann-json3-dev: the JSON reader of judex-import (header only); libpugixml-dev and libzip-dev:
+# its readers of the courts' decision files (XML in ZIPs).
 build_and_run=(
   build-essential cmake pkg-config
   libsdl2-dev libcups2-dev libpng-dev libfreetype-dev fonts-pc nlohmann-json3-dev
+  libpugixml-dev libzip-dev
 )
 # clang-format (14 on Debian 12): the test command checks the formatting of the tree; clang and
 # its runtime build the fuzz targets; pandoc and the citation styles read judex-export --csl.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/Cp437.h"
 #include "platform/DosError.h"
 #include "store/CompareKey.h"
 #include "store/Journal.h"

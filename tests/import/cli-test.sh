@@ -2,9 +2,12 @@
 # judex-import as a user calls it: the help text, its statuses (0 imported, 1 a bad input or a
 # file it cannot read, 2 a bad call, 3 a data directory in use), standard input in both formats,
 # the current directory as the data directory, and the summary on standard error.
+# The courts' decision files (a ZIP, a folder, several with the data directory last) and CSL-JSON
+# from judex-export --csl through a pipe.
 # usage: cli-test.sh JUDEX_IMPORT JUDEX_EXPORT WORK_DIR
 set -u
 imp=$1 exp=$2 work=$3
+fixtures=$(cd "$(dirname "$0")/../fixtures" && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
 rm -rf "$work"
 mkdir -p "$work/data" "$work/json" "$work/here" "$work/bad"
@@ -22,11 +25,17 @@ records() { local f="$1/JXKAAA.jxd"; [ -f "$f" ] && echo $(($(stat -c %s "$f") /
 
 expect 0 "$imp" --help
 grep -q '^Aufruf: judex-import \[--json\] DATEI \[DATENVERZEICHNIS\]$' "$work/out" || fail "help: $(cat "$work/out")"
+grep -q '^        judex-import --rubrik R DATEI\.\.\. \[DATENVERZEICHNIS\]$' "$work/out" ||
+  fail "help: $(cat "$work/out")"
 expect 2 "$imp"
 said "die DATEI fehlt"
 expect 2 "$imp" --xml in.csv
 said "unbekanntes Argument „--xml“"
 expect 2 "$imp" a b c
+expect 2 "$imp" --json --rubrik 1 in.jsonl
+said "--rubrik gilt für Entscheidungen und --csl"
+expect 2 "$imp" --rubrik
+said "nach --rubrik fehlt die Rubrik"
 
 printf 'Rubrik,Nr,Aktenzeichen,Gericht,Stichwort,Text\r\n1,,"9 O 45/94","LG Köln","Stau","Zeile"\r\n' \
   >"$work/in.csv"
@@ -63,4 +72,28 @@ before=$(records "$work/data")
 expect 3 flock "$work/data/.judex.lock" "$imp" --csv "$work/in.csv" "$work/data"
 said "ist schon in einem anderen JUDEX oder judex-import geöffnet"
 [ "$(records "$work/data")" = "$before" ] || fail "a locked directory was written"
-echo "judex-import: statuses 0 1 2 3, standard input, CSV and JSON lines as expected"
+
+# Decision files: a portal ZIP into the current directory, then a folder and an XML file with the
+# data directory last; the same decision a second time is stored already.
+mkdir -p "$work/decisions" "$work/folder"
+cp "$fixtures/decision/KORE600501.xml" "$fixtures/decision/KARE600012345.xml" "$work/folder/"
+(cd "$work/decisions" && expect 0 "$imp" --rubrik Mietrecht "$fixtures/decision-zip/jb-KORE600500.zip")
+said "1 Datensätze importiert, 0 übersprungen (schon gespeichert)"
+expect 0 "$imp" --rubrik 5 "$work/folder" "$fixtures/decision/KORE600500.xml" "$work/decisions"
+said "2 Datensätze importiert, 1 übersprungen (schon gespeichert)"
+"$exp" "$work/decisions" | grep -qF '"IX ZR 72/20","BGH, Beschluss vom 01.07.2021"' ||
+  fail "the decisions read back: $("$exp" "$work/decisions")"
+expect 1 "$imp" --rubrik 5 "$fixtures/decision/malformed/external-entity.xml" "$work/decisions"
+said "external-entity.xml: das XML deklariert eigene Entities"
+said "Nichts importiert"
+
+# CSL-JSON: judex-export --csl into an empty directory gives the same records.
+mkdir -p "$work/csl"
+"$exp" --csl "$work/decisions" | expect 0 "$imp" --csl - "$work/csl"
+said "3 Datensätze importiert, 0 übersprungen (schon gespeichert)"
+for f in "$work/decisions"/JXKAE?.jxd; do
+  cmp -s "$f" "$work/csl/$(basename "$f")" || fail "CSL-JSON gives other records in $(basename "$f")"
+done
+echo '[{"type":"book"},{"type":"legal_case","number":"1/01"}]' | expect 0 "$imp" --csl --rubrik 1 - "$work/csl"
+said "1 Eintrag übersprungen: kein Urteil"
+echo "judex-import: statuses 0 1 2 3, standard input, CSV, JSON lines, decision files and CSL-JSON as expected"

@@ -31,7 +31,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
-for lib in libsdl2-2.0-0 libcups2 libpng16-16 libstdc\\+\\+6 libc6; do
+for lib in libsdl2-2.0-0 libcups2 libpng16-16 libpugixml1v5 libzip4 libstdc\\+\\+6 libc6; do
   echo "$depends" | grep -Eq "(^|, )$lib( |,|$)" || fail "Depends lacks $lib: $depends"
 done
 # The start script finds the shared files from where it is installed.

@@ -22,11 +22,13 @@
 #include "platform/DosError.h"
 #include "platform/TextFormat.h"
 #include "platform/Threads.h"
+#include "store/Citation.h"
 #include "store/Datensatz.h"
 #include "store/RecordBlockReader.h"
 #include "store/RubrikReader.h"
 #include "store/RubrikTable.h"
 #include "store/TitleFile.h"
+#include "tools/judex-export/CitationKeys.h"
 
 namespace {
 
@@ -418,20 +420,39 @@ void appendJsonLine(std::string& out, const ExportRecord& r) {
     out += "}\n";
 }
 
-void appendCslItem(std::string& out, const ExportRecord& r, bool first) {
+void appendCslItem(std::string& out, const ExportRecord& r, std::string_view id, bool first) {
     out += first ? "\n" : ",\n";
-    out += "{\"id\":\"judex-" + std::to_string(r.rubrikNo) + "-" + std::to_string(r.nr) +
-           "\",\"type\":\"legal_case\"";
-    const std::pair<const char*, const std::string*> fields[] = {{",\"authority\":", &r.gericht},
-                                                                 {",\"number\":", &r.aktenzeichen},
-                                                                 {",\"title\":", &r.stichwort},
-                                                                 {",\"abstract\":", &r.text},
-                                                                 {",\"note\":", &r.rubrik}};
-    for (const auto& [name, value] : fields) {
-        if (value->empty()) continue;
+    out += "{\"id\":";
+    appendJsonString(out, std::string(id));
+    out += ",\"type\":\"legal_case\"";
+    auto field = [&out](const char* name, const std::string& value) {
+        if (value.empty()) return;
         out += name;
-        appendJsonString(out, *value);
+        appendJsonString(out, value);
+    };
+    citation::GerichtLine gericht = citation::readGerichtLine(r.gericht);
+    field(",\"authority\":", gericht.court);
+    if (gericht.date) {
+        field(",\"genre\":", citation::shortType(gericht.type));
+        const citation::Date& d = *gericht.date;
+        out += ",\"issued\":{\"date-parts\":[[";
+        appendNumber(out, d.year);
+        out += ',';
+        appendNumber(out, d.month);
+        out += ',';
+        appendNumber(out, d.day);
+        out += "]]}";
     }
+    field(",\"number\":", r.aktenzeichen);
+    field(",\"title\":", r.stichwort);
+    std::vector<citation::Fundstelle> fundstellen = citation::fundstellenOf(r.text);
+    if (!fundstellen.empty()) {
+        field(",\"container-title\":", fundstellen[0].journal);
+        field(",\"volume\":", fundstellen[0].volume);
+        field(",\"page\":", fundstellen[0].page);
+    }
+    field(",\"abstract\":", r.text);
+    field(",\"note\":", r.rubrik);
     out += '}';
 }
 
@@ -451,6 +472,9 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
     if (format == ExportFormat::Csv) buffer += csvHeader();
     if (format == ExportFormat::Csl) buffer += '[';
     bool firstItem = true;
+    // The citation keys, worked out over all records before the first goes out.
+    CitationKeys keys;
+    if (format == ExportFormat::Csl) keys.collect(dos, table, dir);
     PieceMakers makers;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         std::string opening;
@@ -479,7 +503,10 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
                     if (format == ExportFormat::Csv)
                         appendCsvRow(text, rec);
                     else if (format == ExportFormat::Csl)
-                        appendCslItem(text, rec, false);
+                        appendCslItem(
+                            text, rec,
+                            keys.keyOf(r, rec.nr, rec.aktenzeichen, rec.gericht, rec.stichwort),
+                            false);
                     else
                         appendJsonLine(text, rec);
                 }

@@ -35,11 +35,13 @@ std::string csvHeader();
 void appendCsvRow(std::string& out, const ExportRecord& r);
 void appendJsonLine(std::string& out, const ExportRecord& r);
 // An item of a CSL-JSON array (the bibliography format of reference managers and pandoc), a
-// "legal_case" with the id "judex-R-N" (Rubrik, record number), the Gericht as its authority,
-// the Aktenzeichen as its number, the Stichwort as its title, the text as its abstract and the
-// Rubrik's name as its note; empty fields are left out. The first item opens the array (after
-// "["), every other one follows a comma.
-void appendCslItem(std::string& out, const ExportRecord& r, bool first);
+// "legal_case" with the id `id` (CitationKeys), read by the conventions of store/Citation.h: the
+// court of the Gericht line as its authority, the type of decision abbreviated as its genre and
+// the date as its issued (for a line with a date), the first Fundstelle of the text as its
+// container-title, volume and page; the Aktenzeichen as its number, the Stichwort as its title,
+// the whole text as its abstract and the Rubrik's name as its note. Empty fields are left out.
+// The first item opens the array (after "["), every other one follows a comma.
+void appendCslItem(std::string& out, const ExportRecord& r, std::string_view id, bool first);
 
 // A record file that could not be read: its path (empty when only `what` names it), the DOS
 // error number and the error's own text.

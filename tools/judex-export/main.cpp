@@ -23,7 +23,10 @@ const char kUsage[] =
     "               Rubrik,Nr,Aktenzeichen,Gericht,Stichwort,Text\n"
     "  --json       als JSON-Zeilen, ein Objekt je Datensatz mit denselben Namen\n"
     "  --csl        als CSL-JSON zum Zitieren (Literaturverwaltung, pandoc --citeproc):\n"
-    "               je Datensatz ein Urteil mit der id judex-RUBRIK-NR\n"
+    "               je Datensatz ein Urteil; die id aus Gericht und\n"
+    "               Aktenzeichen (BGH-IX-ZR-55/93), Datum und Fundstelle nach den\n"
+    "               Regeln \"Zitieren\" der Hilfe (Gericht, Urteil vom 12.03.1994;\n"
+    "               Fundstelle: NJW 1994, 1341)\n"
     "Beispiel: judex-export ~/JUDEX > urteile.csv\n"
     "Die Daten werden nur gelesen, nie verändert.\n";
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
 
+#include "platform/Cp437.h"
 #include "platform/DirectoryLock.h"
 #include "platform/Dos.h"
 #include "platform/DosError.h"
@@ -14,6 +16,8 @@
 #include "store/RecordImport.h"
 #include "store/RubrikTable.h"
 #include "store/TitleFile.h"
+#include "tools/judex-import/CslInput.h"
+#include "tools/judex-import/DecisionInput.h"
 
 namespace {
 
@@ -88,14 +92,47 @@ class Progress {
     std::chrono::steady_clock::time_point last_{};
 };
 
+// The source of the request's records.
+std::unique_ptr<InputSource> openSource(const ImportRequest& request) {
+    switch (request.format) {
+        case InputFormat::Decisions:
+            return std::make_unique<DecisionSource>(request.files, request.rubrik);
+        case InputFormat::Csl:
+            return std::make_unique<CslSource>(request.input, request.rubrik);
+        default:
+            return std::make_unique<RecordSource>(request.input, request.format);
+    }
+}
+
+// Where a record of the input is, for a message: its line, or the file or entry that holds it.
+std::string positionOf(const ImportRequest& request, int64_t line, const std::string& place) {
+    if (request.format == InputFormat::Decisions && !place.empty()) return place;
+    return request.inputName + ", " + (place.empty() ? "Zeile " + std::to_string(line) : place);
+}
+
+// The same decision: stored in the same Rubrik with the same Gericht line (a byte 0 read as a
+// blank), beside the same compare key of the Aktenzeichen.
+bool sameDecision(const ImportRecord& incoming, const StoredRecord& stored) {
+    if (stored.hit().rubrik != incoming.rubrik) return false;
+    auto gericht = [](std::string_view field) {
+        std::string g = cp437::zerosAsBlanks(std::string(field.substr(0, Datensatz::FieldWidth)));
+        g.resize(Datensatz::FieldWidth, ' ');
+        return g;
+    };
+    return gericht(incoming.parts[record_part::G]) == gericht(stored.part(record_part::G));
+}
+
 // Checks every record of the input; prints the faults. True when there are none. The records
 // go into `kept` while it stays within the request's keptBytes; `whole` tells whether all did.
+// `passedOver` gets what the source passed over that is no record.
 bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t& records,
-                std::string& kept, bool& whole, Progress& progress, std::FILE* messages) {
-    std::vector<InputError> faults;
+                std::string& kept, bool& whole, std::string& passedOver, Progress& progress,
+                std::FILE* messages) {
+    std::vector<std::pair<std::string, std::string>> faults;  // position, what
     int64_t faultCount = 0;
-    auto fault = [&](int64_t line, const std::string& what) {
-        if (faults.size() < kShownFaults) faults.emplace_back(line, what);
+    auto fault = [&](int64_t line, const std::string& place, const std::string& what) {
+        if (faults.size() < kShownFaults)
+            faults.emplace_back(positionOf(request, line, place), what);
         ++faultCount;
     };
     records = 0;
@@ -103,13 +140,13 @@ bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t&
     // The compact form is about as long as the input: room for it at once, not copied as it grows.
     kept.reserve(std::min(request.input.size(), request.keptBytes) + 1024);
     try {
-        RecordSource source(request.input, request.format);
+        std::unique_ptr<InputSource> source = openSource(request);
         RecordPreparer preparer(table);
         InputRecord in;
-        while (source.next(in)) {
+        while (source->next(in)) {
             progress.at(++records);
             std::string what = preparer.prepare(in, nullptr);
-            if (!what.empty()) fault(in.line, what);
+            if (!what.empty()) fault(in.line, in.place, what);
             if (!whole || faultCount > 0) continue;
             preparer.keepLast(kept);
             if (kept.size() > request.keptBytes) {
@@ -117,14 +154,14 @@ bool checkInput(const ImportRequest& request, const RubrikTable& table, int64_t&
                 std::string().swap(kept);
             }
         }
+        passedOver = source->passedOver();
     } catch (const InputError& e) {
-        fault(e.line(), e.what());
+        fault(e.line(), {}, e.what());
     }
     progress.clear();
     if (faultCount == 0) return true;
-    for (const InputError& e : faults)
-        std::fprintf(messages, "judex-import: %s, Zeile %lld: %s\n", request.inputName.c_str(),
-                     static_cast<long long>(e.line()), e.what());
+    for (const auto& [position, what] : faults)
+        std::fprintf(messages, "judex-import: %s: %s\n", position.c_str(), what.c_str());
     if (faultCount > static_cast<int64_t>(faults.size()))
         std::fprintf(messages, "judex-import: ... und %lld weitere Fehler\n",
                      static_cast<long long>(faultCount - static_cast<int64_t>(faults.size())));
@@ -138,13 +175,16 @@ class CheckedRecords : public ImportSource {
   public:
     CheckedRecords(const ImportRequest& request, const RubrikTable& table, const std::string& kept,
                    bool whole)
-        : source_(request.input, request.format), preparer_(table), kept_(kept), whole_(whole) {}
+        : source_(whole ? nullptr : openSource(request)),
+          preparer_(table),
+          kept_(kept),
+          whole_(whole) {}
 
     SourceStep next(ImportRecord& out) override {
         if (whole_) {
             if (!preparer_.takeKept(kept_, at_, prepared_)) return SourceStep::End;
         } else {
-            if (!source_.next(in_)) return SourceStep::End;
+            if (!source_->next(in_)) return SourceStep::End;
             preparer_.prepare(in_, &prepared_);
         }
         out.rubrik = prepared_.rubrik;
@@ -154,7 +194,7 @@ class CheckedRecords : public ImportSource {
     }
 
   private:
-    RecordSource source_;
+    std::unique_ptr<InputSource> source_;  // none: the records come from `kept`
     RecordPreparer preparer_;
     const std::string& kept_;
     bool whole_;
@@ -203,6 +243,7 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
     if (shownDir.back() != '/') shownDir += '/';
     std::string dir = dos.fromOsPath(shownDir);
     ImportCounts done;
+    std::string passedOver;
     // The lock is held until the import is done with, its error path included.
     DirectoryLock lock;
     std::optional<RecordImport> target;
@@ -222,19 +263,27 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
         int64_t records = 0;
         std::string kept;
         bool whole = true;
-        if (!checkInput(request, table, records, kept, whole, progress, messages))
+        if (!checkInput(request, table, records, kept, whole, passedOver, progress, messages))
             return import_status::Failed;
 
         // A journal that an interrupted run left is carried out before anything is read.
         Journal::recover(dos, dir);
         bool azCheck = settings.azCheck == 1;
-        target.emplace(table, dir, nullptr, azCheck, &dos);
+        target.emplace(table, dir, nullptr,
+                       azCheck || request.duplicates == DuplicateRule::SameDecision, &dos);
         progress.total = records;
         CheckedRecords source(request, table, kept, whole);
         ProgressLine line(progress);
         DuplicatePolicy policy;
-        // A record whose Aktenzeichen is stored, or came before in the input, is left out.
-        if (azCheck) policy.mode = DuplicatePolicy::Mode::SkipAndCount;
+        if (request.duplicates == DuplicateRule::SameDecision) {
+            // A decision stored in its Rubrik (or taken before in the input) is left out; a
+            // second decision in the same case comes in.
+            policy.mode = DuplicatePolicy::Mode::SkipAndCount;
+            policy.same = sameDecision;
+        } else if (azCheck) {
+            // A record whose Aktenzeichen is stored, or came before in the input, is left out.
+            policy.mode = DuplicatePolicy::Mode::SkipAndCount;
+        }
         ImportResult result = runImport(source, *target, policy, line);
         done.imported = result.taken;
         done.skipped = result.skipped;
@@ -264,7 +313,10 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
         return import_status::Failed;
     }
     if (counts) *counts = done;
-    std::fprintf(messages, "%lld Datensätze importiert, %lld übersprungen (AZ vorhanden)\n",
-                 static_cast<long long>(done.imported), static_cast<long long>(done.skipped));
+    std::fprintf(
+        messages, "%lld Datensätze importiert, %lld übersprungen (%s)\n",
+        static_cast<long long>(done.imported), static_cast<long long>(done.skipped),
+        request.duplicates == DuplicateRule::SameDecision ? "schon gespeichert" : "AZ vorhanden");
+    if (!passedOver.empty()) std::fprintf(messages, "%s\n", passedOver.c_str());
     return import_status::Done;
 }

@@ -1,11 +1,13 @@
 #pragma once
-// judex-import's run: records from a CSV or JSON-lines input added to the Rubriken of a data
-// directory, the way the program's ASCII import adds them, under the directory's lock, its
-// journal and its key index.
+// judex-import's run: records from an input (CSV, JSON lines, the courts' decision files,
+// CSL-JSON) added to the Rubriken of a data directory, the way the program's ASCII import adds
+// them, under the directory's lock, its journal and its key index.
 //
-// The whole input is checked first; a fault anywhere (with the line its record starts on) and
-// nothing is written. With AZ-Kontrolle on (the title file's setting; on without one), a record
-// whose Aktenzeichen is stored already, or came earlier in the input, is left out and counted.
+// The whole input is checked first; a fault anywhere (with the line its record starts on, or the
+// file or entry that holds it) and nothing is written. A record that is stored already is left
+// out and counted, by the request's rule: with AZ-Kontrolle on (the title file's setting; on
+// without one), one whose Aktenzeichen is stored already or came earlier in the input; or, for
+// decisions, one whose Rubrik has a record of the same Aktenzeichen and the same Gericht line.
 // The records go in input order in blocks (up to 2048 of a Rubrik), each under the journal and
 // durable before the next (there is no sync of each record, and none besides the blocks' at the
 // end): a run that is stopped leaves the first records of the input, whole.
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/judex-import/InputRecords.h"
 
@@ -24,9 +27,18 @@ constexpr int BadCall = 2;         // unknown arguments (main)
 constexpr int DirectoryInUse = 3;  // JUDEX or another judex-import holds the directory
 }  // namespace import_status
 
+// When a record counts as stored already.
+enum class DuplicateRule {
+    Aktenzeichen,  // its Aktenzeichen is, anywhere (while AZ-Kontrolle is on)
+    SameDecision,  // its Rubrik has one of the same Aktenzeichen and the same Gericht line
+};
+
 struct ImportRequest {
-    std::string_view input;  // the bytes of the input
+    std::string_view input;  // the bytes of the input (CSV, JSON lines, CSL-JSON)
     InputFormat format = InputFormat::Csv;
+    std::vector<std::string> files;  // the decision files, folders and ZIPs (Decisions)
+    std::string rubrik;              // the Rubrik given for every record (Decisions, Csl)
+    DuplicateRule duplicates = DuplicateRule::Aktenzeichen;
     std::string inputName;  // for the messages ("-" is standard input)
     std::string dir;        // the data directory as the file system names it
     bool progress = false;  // a progress line on `messages` (a terminal)

@@ -139,13 +139,15 @@ RecordSource::RecordSource(std::string_view input, InputFormat format)
                                                   ")");
 }
 
-bool RecordSource::next(InputRecord& out) {
-    // The strings keep their room from one record to the next.
-    out.line = 0;
-    out.rubrikNumber = 0;
-    for (std::string* f :
-         {&out.rubrik, &out.aktenzeichen, &out.gericht, &out.stichwort, &out.text, &out.fault})
+void InputRecord::clear() {
+    line = 0;
+    rubrikNumber = 0;
+    for (std::string* f : {&place, &rubrik, &aktenzeichen, &gericht, &stichwort, &text, &fault})
         f->clear();
+}
+
+bool RecordSource::next(InputRecord& out) {
+    out.clear();
     return format_ == InputFormat::Csv ? nextCsv(out) : nextJson(out);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The records of an input for judex-import, CSV or JSON lines with the names of judex-export
-// (Rubrik, Nr, Aktenzeichen, Gericht, Stichwort, Text; "Nr" is not used), and each record turned
-// into what the record files get: its Rubrik and the bytes of a Datensatz, built as the program's
-// ASCII import builds them.
+// The records of an input for judex-import, one after the other from a source: CSV or JSON lines
+// with the names of judex-export (Rubrik, Nr, Aktenzeichen, Gericht, Stichwort, Text; "Nr" is not
+// used) here, the courts' decision files (DecisionInput.h) and CSL-JSON (CslInput.h) in files of
+// their own; and each record turned into what the record files get: its Rubrik and the bytes of a
+// Datensatz, built as the program's ASCII import builds them.
 
 #include <cstdint>
 #include <optional>
@@ -16,28 +17,43 @@
 #include "tools/judex-import/CsvReader.h"
 #include "tools/judex-import/InputError.h"
 
-enum class InputFormat { Csv, JsonLines };
+enum class InputFormat { Csv, JsonLines, Decisions, Csl };
 
-// A record as the input states it: the fields in UTF-8, the line the record starts on.
+// A record as the input states it: the fields in UTF-8, the line the record starts on (or, where
+// the input has no lines to speak of, the place that names it: a file, an entry).
 struct InputRecord {
     int64_t line = 0;
+    std::string place;     // when not empty, it names the record in messages instead of the line
     std::string rubrik;    // a number or a Rubrik's title
     int rubrikNumber = 0;  // a JSON number given for the Rubrik (0: given as text)
     std::string aktenzeichen, gericht, stichwort, text;
     std::string fault;  // what is wrong with it as stated (a missing column ...); empty: nothing
+
+    // Empties it for the next record; the strings keep their room.
+    void clear();
 };
 
-// The records of an input, one after the other, read straight from its bytes (a UTF-8
-// byte-order mark at the start is passed over).
-class RecordSource {
+// Where the records of an input come from, one at a time.
+class InputSource {
+  public:
+    virtual ~InputSource() = default;
+    // The next record; false at the end. A record stated wrongly comes with its fault set; where
+    // the input cannot be read on InputError is thrown.
+    virtual bool next(InputRecord& out) = 0;
+    // What the source passed over that is no record, said after the summary ("4 Einträge
+    // übersprungen: kein Urteil"); empty when nothing was.
+    virtual std::string passedOver() const { return {}; }
+};
+
+// The records of CSV or JSON lines, read straight from its bytes (a UTF-8 byte-order mark at the
+// start is passed over).
+class RecordSource : public InputSource {
   public:
     // For CSV the header row is read here: throws InputError when it lacks a column.
     RecordSource(std::string_view input, InputFormat format);
 
-    // The next record; false at the end. Empty rows and lines are passed over. A record stated
-    // wrongly comes with its fault set; where the input cannot be read on (a quote never
-    // closed) InputError is thrown.
-    bool next(InputRecord& out);
+    // Empty rows and lines are passed over; a quote never closed throws InputError.
+    bool next(InputRecord& out) override;
 
   private:
     bool nextCsv(InputRecord& out);

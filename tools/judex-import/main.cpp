@@ -1,10 +1,14 @@
-// judex-import: adds the records of a CSV or JSON-lines file (as judex-export writes them, or
-// as a spreadsheet saves them) to the Rubriken of a JUDEX data directory.
+// judex-import: adds records to the Rubriken of a JUDEX data directory: from a CSV or JSON-lines
+// file (as judex-export writes them, or as a spreadsheet saves them), from the federal courts'
+// decision files (XML, ZIP, a folder of them) or from CSL-JSON (reference managers, pandoc,
+// judex-export --csl).
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Terminal.h"
 #include "tools/judex-import/DirectoryImport.h"
@@ -13,6 +17,8 @@ namespace {
 
 const char kUsage[] =
     "Aufruf: judex-import [--json] DATEI [DATENVERZEICHNIS]\n"
+    "        judex-import --rubrik R DATEI... [DATENVERZEICHNIS]\n"
+    "        judex-import --csl [--rubrik R] DATEI [DATENVERZEICHNIS]\n"
     "\n"
     "Fügt die Datensätze der DATEI (\"-\": die Standardeingabe) den Rubriken des\n"
     "Datenverzeichnisses hinzu (ohne Angabe: das aktuelle Verzeichnis):\n"
@@ -21,12 +27,22 @@ const char kUsage[] =
     "               (Trennzeichen Komma, Semikolon oder Tabulator; \"Nr\" wird\n"
     "               nicht benutzt)\n"
     "  --json       aus JSON-Zeilen, ein Objekt je Datensatz mit denselben Namen\n"
-    "\"Rubrik\" ist die Nummer (1 bis 10) oder der Titel der Rubrik. Die ganze\n"
-    "Datei wird zuerst geprüft; ist etwas falsch, wird nichts importiert. Mit der\n"
-    "AZ-Kontrolle (jxtitel.dat; ohne Titeldatei an) bleibt ein Datensatz weg,\n"
-    "dessen Aktenzeichen schon gespeichert ist oder weiter oben in der Datei steht.\n"
+    "  --rubrik R   aus Entscheidungen der Bundesgerichte in die Rubrik R: je\n"
+    "               DATEI eine XML-Datei, ein ZIP davon (jb-KORE...zip), ein ZIP\n"
+    "               mit vielen oder ein Ordner damit; bei mehr als einer Angabe\n"
+    "               ist die letzte das Datenverzeichnis\n"
+    "  --csl        aus CSL-JSON (Zotero, JabRef, Citavi, judex-export --csl):\n"
+    "               jedes Urteil (legal_case) ein Datensatz, in die Rubrik R oder\n"
+    "               die, die seine Notiz (note) nennt\n"
+    "\"Rubrik\" (und R) ist die Nummer (1 bis 10) oder der Titel der Rubrik. Die\n"
+    "ganze Eingabe wird zuerst geprüft; ist etwas falsch, wird nichts importiert.\n"
+    "Mit der AZ-Kontrolle (jxtitel.dat; ohne Titeldatei an) bleibt ein Datensatz\n"
+    "weg, dessen Aktenzeichen schon gespeichert ist oder weiter oben in der Datei\n"
+    "steht; eine Entscheidung (--rubrik, --csl), wenn ihre Rubrik schon eine mit\n"
+    "demselben Aktenzeichen und derselben Gericht-Zeile hat.\n"
     "Beispiel: judex-export ~/JUDEX > urteile.csv\n"
     "          judex-import urteile.csv ~/Kanzlei/JUDEX\n"
+    "          judex-import --rubrik Mietrecht jb-KORE600500.zip ~/JUDEX\n"
     "Status: 0 importiert, 1 Fehler in der Datei (nichts importiert) oder beim\n"
     "Lesen und Schreiben, 2 falscher Aufruf, 3 das Verzeichnis ist in einem JUDEX\n"
     "(oder judex-import) geöffnet.\n";
@@ -43,12 +59,34 @@ bool readStandardInput(std::string& out) {
     return !std::ferror(stdin);
 }
 
+// The request's inputs and data directory from the arguments that are no options: one DATEI and
+// an optional directory; for decision files any number of them, the last of two or more being
+// the directory.
+std::string takePositionals(ImportRequest& request, std::vector<std::string>& positionals,
+                            std::string& file) {
+    if (positionals.empty()) return "die DATEI fehlt";
+    bool many = request.format == InputFormat::Decisions;
+    if (!many && positionals.size() > 2)
+        return "unbekanntes Argument \u201e" + positionals[2] + "\u201c";
+    request.dir = ".";
+    if (positionals.size() > 1) {
+        request.dir = positionals.back();
+        positionals.pop_back();
+    }
+    if (many)
+        request.files = positionals;
+    else
+        file = positionals[0];
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ImportRequest request;
     std::string file;
-    bool haveFile = false, haveDir = false;
+    std::vector<std::string> positionals;
+    bool haveRubrik = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -59,18 +97,35 @@ int main(int argc, char** argv) {
             request.format = InputFormat::JsonLines;
         } else if (a == "--csv") {
             request.format = InputFormat::Csv;
-        } else if (!a.empty() && (a[0] != '-' || a == "-") && !haveFile) {
-            file = a;
-            haveFile = true;
-        } else if (!a.empty() && a[0] != '-' && !haveDir) {
-            request.dir = a;
-            haveDir = true;
+        } else if (a == "--csl") {
+            request.format = InputFormat::Csl;
+        } else if (a == "--rubrik") {
+            if (i + 1 == argc) return badCall("nach --rubrik fehlt die Rubrik");
+            request.rubrik = argv[++i];
+            haveRubrik = true;
+        } else if (!a.empty() && (a[0] != '-' || a == "-")) {
+            positionals.push_back(a);
         } else {
             return badCall("unbekanntes Argument \u201e" + a + "\u201c");
         }
     }
-    if (!haveFile) return badCall("die DATEI fehlt");
-    if (!haveDir) request.dir = ".";
+    if (haveRubrik && request.format != InputFormat::Csl) {
+        if (request.format == InputFormat::JsonLines)
+            return badCall("--rubrik gilt für Entscheidungen und --csl, nicht für --json");
+        request.format = InputFormat::Decisions;
+    }
+    if (request.format == InputFormat::Decisions || request.format == InputFormat::Csl)
+        request.duplicates = DuplicateRule::SameDecision;
+    if (std::string what = takePositionals(request, positionals, file); !what.empty())
+        return badCall(what);
+    request.progress = terminal::standardErrorIsTerminal();
+    if (request.format == InputFormat::Decisions) {
+        for (const std::string& f : request.files)
+            if (f == "-")
+                return badCall("Entscheidungen werden aus Dateien gelesen, nicht von \"-\"");
+        request.inputName = request.files[0];
+        return importRecords(request, stderr);
+    }
 
     std::string input;
     if (file == "-") {
@@ -85,6 +140,5 @@ int main(int argc, char** argv) {
         if (!readInputFile(file, input, stderr)) return import_status::Failed;
     }
     request.input = input;
-    request.progress = terminal::standardErrorIsTerminal();
     return importRecords(request, stderr);
 }
