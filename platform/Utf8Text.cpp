@@ -1,6 +1,7 @@
 #include "platform/Utf8Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/Cp437.h"
@@ -236,11 +237,21 @@ const TwoByteForms& twoByteForms() {
     return forms;
 }
 
-// Whether the eight bytes at `p` are all ASCII.
-bool asciiWord(const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return (w & 0x8080808080808080ull) == 0;
+// Where the run of ASCII bytes that starts at `at` ends: eight bytes at a time, the first byte of
+// 0x80 and above in a word found from its high bits.
+size_t asciiRunEnd(std::string_view text, size_t at) {
+    for (; text.size() - at >= 8; at += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + at, 8);
+        if (uint64_t high = w & 0x8080808080808080ull) {
+            if constexpr (std::endian::native == std::endian::little)
+                return at + static_cast<size_t>(std::countr_zero(high)) / 8;
+            else
+                return at + static_cast<size_t>(std::countl_zero(high)) / 8;
+        }
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    return at;
 }
 
 }  // namespace
@@ -253,10 +264,9 @@ Counts toCp437Into(std::string& out, std::string_view text, size_t most) {
     const TwoByteForms& forms = twoByteForms();
     size_t at = 0;
     while (at < text.size() && out.size() < most) {
-        // A run of ASCII is taken as it stands, eight bytes at a time.
+        // A run of ASCII is taken as it stands.
         const size_t run = at;
-        while (text.size() - at >= 8 && asciiWord(text.data() + at)) at += 8;
-        while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+        at = asciiRunEnd(text, at);
         if (at > run) {
             out.append(text.data() + run, std::min(at - run, most - out.size()));
             continue;
@@ -266,7 +276,10 @@ Counts toCp437Into(std::string& out, std::string_view text, size_t most) {
             (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) {
             const TwoByteForms::Form& f = forms.of(lead, static_cast<unsigned char>(text[at + 1]));
             if (f.length != TwoByteForms::Unfit) {
-                out.append(f.bytes, f.length);
+                if (f.length == 1)
+                    out += f.bytes[0];  // the common case: an umlaut, ß, §
+                else
+                    out.append(f.bytes, f.length);
                 counts.substituted += f.substituted;
                 at += 2;
                 continue;

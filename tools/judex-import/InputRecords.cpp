@@ -1,5 +1,6 @@
 #include "tools/judex-import/InputRecords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -60,15 +61,22 @@ bool mayHoldControl(const char* p) {
 // blanks, trailing blanks left off; false when it is not valid UTF-8.
 bool cp437Line(std::string_view utf8Text, std::string& out) {
     if (utf8::toCp437Into(out, utf8Text).malformed != 0) return false;
-    // Control bytes are rare: the text is looked at eight bytes at a time.
+    // Control bytes are rare: the text is looked at eight bytes at a time, the last of them
+    // (which may overlap the ones before) too.
     char* p = out.data();
     const size_t n = out.size();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        if (mayHoldControl(p + i))
-            for (size_t k = i; k < i + 8; ++k) p[k] = carried(p[k]);
-    for (; i < n; ++i) p[i] = carried(p[i]);
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    if (n >= 8) {
+        for (size_t i = 0; i < n; i += 8) {
+            const size_t at = std::min(i, n - 8);
+            if (mayHoldControl(p + at))
+                for (size_t k = at; k < at + 8; ++k) p[k] = carried(p[k]);
+        }
+    } else {
+        for (size_t k = 0; k < n; ++k) p[k] = carried(p[k]);
+    }
+    size_t end = n;
+    while (end > 0 && p[end - 1] == ' ') --end;
+    out.resize(end);
     return true;
 }
 
