@@ -1,6 +1,8 @@
 #include "platform/Utf8Text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "platform/Cp437.h"
 
@@ -175,36 +177,133 @@ std::string_view substitute(char32_t c, bool* known) {
     }
 }
 
-Converted toCp437(std::string_view text, size_t most) {
-    Converted out;
-    out.text.reserve(std::min(text.size(), most));
+namespace {
+
+// The form of a character outside the ASCII range: its substitute, its CP437 byte, or "?".
+// Appended to `out`; counts it when it is not taken over as itself.
+void appendForm(std::string& out, char32_t cp, Counts& counts) {
+    bool known = false;
+    std::string_view sub = substitute(cp, &known);
+    if (known) {
+        out += sub;
+        ++counts.substituted;
+        return;
+    }
+    int c = cp437::fromUnicode(cp);
+    if (c < 0) {
+        out += '?';
+        ++counts.substituted;
+    } else {
+        out += static_cast<char>(c);
+    }
+}
+
+// The forms of the two-byte characters (U+0080-U+07FF: the umlauts, ß, §, the no-break space
+// ...), worked out once, so that the bulk of German text is converted by a look-up.
+class TwoByteForms {
+  public:
+    struct Form {
+        char bytes[7];
+        unsigned char length;  // Unfit: a substitute longer than the bytes, converted the long way
+        bool substituted;
+    };
+    static constexpr unsigned char Unfit = 0xFF;
+    TwoByteForms() {
+        for (char32_t cp = 0x80; cp < 0x800; ++cp) {
+            std::string form;
+            Counts counts;
+            appendForm(form, cp, counts);
+            Form& f = of_[cp];
+            if (form.size() > sizeof f.bytes) {
+                f.length = Unfit;
+                continue;
+            }
+            f.length = static_cast<unsigned char>(form.size());
+            std::copy(form.begin(), form.end(), f.bytes);
+            f.substituted = counts.substituted != 0;
+        }
+    }
+    // The form of the character whose two bytes are `lead` (0xC2-0xDF) and `next`.
+    const Form& of(unsigned char lead, unsigned char next) const {
+        return of_[((lead & 0x1Fu) << 6) | (next & 0x3Fu)];
+    }
+
+  private:
+    Form of_[0x800] = {};
+};
+
+const TwoByteForms& twoByteForms() {
+    static const TwoByteForms forms;
+    return forms;
+}
+
+// Where the run of ASCII bytes that starts at `at` ends: eight bytes at a time, the first byte of
+// 0x80 and above in a word found from its high bits.
+size_t asciiRunEnd(std::string_view text, size_t at) {
+    for (; text.size() - at >= 8; at += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + at, 8);
+        if (uint64_t high = w & 0x8080808080808080ull) {
+            if constexpr (std::endian::native == std::endian::little)
+                return at + static_cast<size_t>(std::countr_zero(high)) / 8;
+            else
+                return at + static_cast<size_t>(std::countl_zero(high)) / 8;
+        }
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    return at;
+}
+
+}  // namespace
+
+Counts toCp437Into(std::string& out, std::string_view text, size_t most) {
+    out.clear();
+    out.reserve(std::min(text.size(), most));
+    Counts counts;
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(3);
-    char32_t cp;
-    for (size_t at = 0; at < text.size() && out.text.size() < most;) {
+    const TwoByteForms& forms = twoByteForms();
+    size_t at = 0;
+    while (at < text.size() && out.size() < most) {
+        // A run of ASCII is taken as it stands.
+        const size_t run = at;
+        at = asciiRunEnd(text, at);
+        if (at > run) {
+            out.append(text.data() + run, std::min(at - run, most - out.size()));
+            continue;
+        }
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        if (lead >= 0xC2 && lead <= 0xDF && text.size() - at >= 2 &&
+            (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) {
+            const TwoByteForms::Form& f = forms.of(lead, static_cast<unsigned char>(text[at + 1]));
+            if (f.length != TwoByteForms::Unfit) {
+                if (f.length == 1)
+                    out += f.bytes[0];  // the common case: an umlaut, ß, §
+                else
+                    out.append(f.bytes, f.length);
+                counts.substituted += f.substituted;
+                at += 2;
+                continue;
+            }
+        }
+        char32_t cp;
         size_t n = sequenceAt(text, at, cp);
         if (n == 0) {
-            out.text += '?';
-            ++out.substituted;
+            out += '?';
+            ++counts.substituted;
+            ++counts.malformed;
             ++at;
             continue;
         }
         at += n;
-        bool known = false;
-        std::string_view sub = substitute(cp, &known);
-        if (known) {
-            out.text += sub;
-            ++out.substituted;
-            continue;
-        }
-        int c = cp437::fromUnicode(cp);
-        if (c < 0) {
-            out.text += '?';
-            ++out.substituted;
-        } else {
-            out.text += static_cast<char>(c);
-        }
+        appendForm(out, cp, counts);
     }
-    if (out.text.size() > most) out.text.resize(most);
+    if (out.size() > most) out.resize(most);
+    return counts;
+}
+
+Converted toCp437(std::string_view text, size_t most) {
+    Converted out;
+    out.substituted = toCp437Into(out.text, text, most).substituted;
     return out;
 }
 

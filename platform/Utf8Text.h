@@ -51,4 +51,14 @@ struct Converted {
 };
 Converted toCp437(std::string_view utf8Text, size_t most = std::string_view::npos);
 
+// What toCp437 counts: the characters not taken over as themselves, and the malformed bytes
+// among them (none: the text kept is valid UTF-8).
+struct Counts {
+    int64_t substituted = 0;
+    int64_t malformed = 0;
+};
+// toCp437 into `out`, whose old content it replaces (a loop keeps its room).
+Counts toCp437Into(std::string& out, std::string_view utf8Text,
+                   size_t most = std::string_view::npos);
+
 }  // namespace utf8

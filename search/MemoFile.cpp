@@ -5,16 +5,13 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <exception>
 #include <memory>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/Dos.h"
 #include "platform/DosError.h"
-#include "platform/Threads.h"
+#include "platform/WorkerPool.h"
 
 namespace {
 
@@ -83,6 +80,8 @@ void writeHits(std::string& out, const HitTable& hits, size_t first, size_t end)
 // the ones made before are written, so a long list costs a few megabytes of text at a time, not
 // the whole file, and the disk is written while the next pieces are made.
 constexpr size_t PieceHits = 16384;
+// The most workers that make the pieces of a memo file.
+constexpr unsigned MemoWorkers = 4;
 constexpr size_t BytesPerHit = 112;  // a name, a Stichwort and three numbers, roughly
 
 // Whether one of the eight bytes is a double quote, a CR or a LF: a zero byte of the word xor
@@ -273,61 +272,42 @@ void saveMemo(Dos& dos, const std::string& path, const HitTable& hits) {
     std::string header;
     writeHeader(header, hits);
     out.append(header);
-    const size_t threads = static_cast<size_t>(std::clamp(usableCores(), 1, 4));
+    // The pieces are made side by side and written in their order while the next ones are made.
     const size_t pieces = (hits.size() + PieceHits - 1) / PieceHits;
-    // Round r makes pieces r * threads ... on threads of their own while this one writes the
-    // pieces of round r - 1.
-    struct Maker {
-        std::string text;      // the pieces of a table without a source
-        PieceText fromSource;  // the pieces of the table of a source
+    const size_t window = 2 * workerCount(pieces, MemoWorkers);
+    struct Piece {
+        std::string text;      // the piece of a table without a source
+        PieceText fromSource;  // the piece of the table of a source
+    };
+    struct Stage {
         std::vector<char> stage;
         std::vector<HitTable::Hit> hits;
         std::vector<std::string_view> names;
-        std::exception_ptr failed;
     };
-    std::vector<Maker> making(threads), made(threads);
-    auto make = [&](Maker& m, size_t piece) {
-        try {
+    std::vector<Piece> made(window);
+    std::vector<Stage> stages(MemoWorkers);
+    parallelInOrder(
+        pieces, MemoWorkers, window,
+        [&](size_t piece, unsigned worker) {
+            Piece& m = made[piece % window];
             size_t from = std::min(hits.size(), piece * PieceHits);
             size_t to = std::min(hits.size(), from + PieceHits);
             m.text.clear();
             m.fromSource.size = 0;
             if (hits.source()) {
-                writeSourceHits(m.fromSource, *hits.source(), from, to, m.stage, m.hits, m.names);
+                Stage& s = stages[worker];
+                writeSourceHits(m.fromSource, *hits.source(), from, to, s.stage, s.hits, s.names);
             } else {
                 m.text.reserve((to - from) * BytesPerHit);
                 writeHits(m.text, hits, from, to);
             }
-        } catch (...) {
-            m.failed = std::current_exception();  // out of memory, a read error
-        }
-    };
-    for (size_t round = 0; round * threads < pieces + threads; ++round) {
-        std::vector<std::thread> pool;
-        struct Join {
-            std::vector<std::thread>& pool;
-            ~Join() {
-                for (std::thread& t : pool) t.join();
-            }
-        } join{pool};
-        for (size_t p = 0; p < threads && (round * threads + p) < pieces; ++p) {
-            try {
-                pool.emplace_back(make, std::ref(making[p]), round * threads + p);
-            } catch (const std::system_error&) {
-                make(making[p], round * threads + p);  // no thread to be had: this one does it
-            }
-        }
-        for (Maker& m : made) {
-            if (m.failed) std::rethrow_exception(m.failed);
+        },
+        [&](size_t piece) {
+            const Piece& m = made[piece % window];
             out.append(m.text);
             out.append(m.fromSource.bytes.get(), m.fromSource.size);
-            m.text.clear();
-            m.fromSource.size = 0;
-        }
-        for (std::thread& t : pool) t.join();
-        pool.clear();
-        std::swap(making, made);
-    }
+            return true;
+        });
     out.commit();
     dos.setHidden(path);
 }

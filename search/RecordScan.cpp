@@ -4,16 +4,12 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "platform/Dos.h"
 #include "platform/DosError.h"
-#include "platform/Threads.h"
+#include "platform/WorkerPool.h"
 #include "store/RubrikReader.h"
 
 namespace {
@@ -23,6 +19,8 @@ constexpr size_t TextBytes = Datensatz::TextLength;     // T records: 15 lines
 constexpr size_t TextLineBytes = Datensatz::LineWidth;  // one text line
 static_assert(RubrikReader::Padding >= TermMatcher::Padding);
 
+// The most workers a scan uses.
+constexpr unsigned MaxScanWorkers = 16;
 // Records per chunk, the most: a worker's share of memory in the mapped files at a time (about
 // 5 MB, given back when the chunk is done).
 constexpr int64_t MaxChunkRecords = 16 * ScanBlockRecords;
@@ -220,22 +218,6 @@ void scanChunk(const Chunk& chunk, const TermMatcher& m1, const TermMatcher* m2,
     }
 }
 
-// The first failure in file order, so that a failing scan always reports the same error.
-struct FirstFailure {
-    std::mutex mutex;
-    size_t chunk = SIZE_MAX;
-    std::exception_ptr error;
-    std::atomic<bool> failed{false};
-    void record(size_t at, std::exception_ptr e) {
-        std::lock_guard lock(mutex);
-        if (at < chunk) {
-            chunk = at;
-            error = std::move(e);
-        }
-        failed = true;
-    }
-};
-
 }  // namespace
 
 bool presentForReading(Dos& dos, const std::string& path) {
@@ -259,7 +241,7 @@ HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms
 
     int64_t total = 0;
     for (const RubrikFiles& f : rubriken) total += f.records;
-    const size_t cores = static_cast<size_t>(std::clamp(usableCores(), 1, 16));
+    const size_t cores = workerCount(SIZE_MAX, MaxScanWorkers);
     // Chunks small enough that every core gets several, so that they end together.
     int64_t chunkRecords = total / static_cast<int64_t>(cores * 8);
     chunkRecords = (chunkRecords + ScanBlockRecords - 1) / ScanBlockRecords * ScanBlockRecords;
@@ -273,48 +255,24 @@ HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms
     TermMatcher m2(terms.term2);
     const TermMatcher* second = terms.andSearch ? &m2 : nullptr;
 
-    const size_t threads = std::max<size_t>(1, std::min(cores, chunks.size()));
-    std::vector<Worker> workers(threads);
-    // Each worker's arenas: its share of the records, and a quarter more for an uneven share.
-    const size_t share = static_cast<size_t>(total) / threads;
+    // One Worker for each worker the pool may give, each with its arenas: its share of the
+    // records, and a quarter more for an uneven share.
+    std::vector<Worker> workers(MaxScanWorkers);
+    const size_t share = static_cast<size_t>(total) / workerCount(chunks.size(), MaxScanWorkers);
     for (Worker& w : workers) w.arenaHits = share + share / 4 + static_cast<size_t>(chunkRecords);
     std::vector<Run> found(chunks.size());
-    std::atomic<size_t> next{0};
-    FirstFailure failure;
-    auto work = [&](Worker& w) {
-        for (;;) {
-            size_t i = next++;
-            if (i >= chunks.size() || failure.failed) return;
-            const Chunk& chunk = chunks[i];
-            try {
-                w.makeRoom(static_cast<size_t>(chunk.count));
-                const size_t before = w.used;
-                const RubrikReader& f = chunk.files->files;
-                f.guarded([&] { scanChunk(chunk, m1, second, w); });
-                found[i] = {w.arena + before, w.used - before};
-                for (int p = 0; p < record_part::Count; ++p) f.release(p, chunk.first, chunk.count);
-            } catch (...) {
-                failure.record(i, std::current_exception());
-                return;
-            }
-        }
-    };
-    if (threads <= 1) {
-        work(workers[0]);
-    } else {
-        std::vector<std::thread> pool;
-        pool.reserve(threads);
-        for (size_t t = 0; t < threads; ++t) {
-            try {
-                pool.emplace_back(work, std::ref(workers[t]));
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: the ones running share the chunks
-            }
-        }
-        if (pool.empty()) work(workers[0]);
-        for (std::thread& t : pool) t.join();
-    }
-    if (failure.error) std::rethrow_exception(failure.error);
+    // A failing chunk stops the scan; the pool throws the failure of the first in file order,
+    // so that a failing scan always reports the same error.
+    parallelFor(chunks.size(), MaxScanWorkers, [&](size_t i, unsigned worker) {
+        Worker& w = workers[worker];
+        const Chunk& chunk = chunks[i];
+        w.makeRoom(static_cast<size_t>(chunk.count));
+        const size_t before = w.used;
+        const RubrikReader& f = chunk.files->files;
+        f.guarded([&] { scanChunk(chunk, m1, second, w); });
+        found[i] = {w.arena + before, w.used - before};
+        for (int p = 0; p < record_part::Count; ++p) f.release(p, chunk.first, chunk.count);
+    });
 
     auto hits = std::make_shared<ScannedHits>();
     for (Worker& w : workers)

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <exception>
-#include <thread>
 
 #include "platform/DosError.h"
-#include "platform/Threads.h"
+#include "platform/WorkerPool.h"
 #include "store/CompareKey.h"
 #include "store/Datensatz.h"
 #include "store/RubrikReader.h"
@@ -86,7 +84,7 @@ void AktenzeichenIndex::RubrikKeys::unlink(int32_t i) {
 void AktenzeichenIndex::refresh(const RubrikTable& table) {
     // The files are opened one after the other (each is one step of the fault seam, in Rubrik
     // order); the keys of the Rubriken that changed are then worked out side by side, by as many
-    // threads as there are cores, each reading its files in blocks.
+    // workers as there are cores, each reading its files in blocks.
     RecordFile files[RubrikTable::Rubriken + 1];
     FileStamp stamps[RubrikTable::Rubriken + 1];
     std::vector<int> changed;
@@ -100,34 +98,20 @@ void AktenzeichenIndex::refresh(const RubrikTable& table) {
     // A failure of any of them (out of memory, a read error) is handed back to this thread once
     // all have ended, and then goes on as the error it is.
     std::exception_ptr failures[RubrikTable::Rubriken + 1];
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < changed.size();) {
-            int r = changed[i];
-            try {
-                // The count as the program counts a Rubrik: size / 60, rounded.
-                int64_t size = files[r].isOpen() ? std::max<int64_t>(stamps[r].size, 0) : 0;
-                rubriken_[r].build(files[r], (size + kLength / 2) / kLength);
-            } catch (...) {
-                // Nothing half built stays behind to be asked.
-                rubriken_[r].hashes.clear();
-                rubriken_[r].heads.clear();
-                rubriken_[r].next.clear();
-                failures[r] = std::current_exception();
-            }
-        }
-    };
-    const size_t threads = std::min<size_t>(static_cast<size_t>(usableCores()), changed.size());
-    std::vector<std::thread> workers;
-    for (size_t t = 1; t < threads; ++t) {
+    parallelFor(changed.size(), AllCores, [&](size_t i, unsigned) {
+        int r = changed[i];
         try {
-            workers.emplace_back(work);
-        } catch (const std::exception&) {
-            break;  // no thread to be had (out of memory): the others do it
+            // The count as the program counts a Rubrik: size / 60, rounded.
+            int64_t size = files[r].isOpen() ? std::max<int64_t>(stamps[r].size, 0) : 0;
+            rubriken_[r].build(files[r], (size + kLength / 2) / kLength);
+        } catch (...) {
+            // Nothing half built stays behind to be asked.
+            rubriken_[r].hashes.clear();
+            rubriken_[r].heads.clear();
+            rubriken_[r].next.clear();
+            failures[r] = std::current_exception();
         }
-    }
-    work();
-    for (std::thread& t : workers) t.join();
+    });
     for (int r : changed)
         if (failures[r])
             memoryErrorsAsDosError(

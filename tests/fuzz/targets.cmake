@@ -10,7 +10,8 @@ judex_fuzz_target(script FuzzScript.cpp platform/headless/Script.cpp platform/Cp
 judex_fuzz_target(journal FuzzJournal.cpp store/Journal.cpp store/RecordFileWriting.cpp
   platform/Dos.cpp platform/FileCase.cpp platform/Faults.cpp platform/Cp437.cpp)
 judex_fuzz_target(memo MemoFileFuzz.cpp search/MemoFile.cpp platform/Dos.cpp platform/FileCase.cpp
-  platform/Faults.cpp platform/Cp437.cpp platform/TextFormat.cpp platform/Threads.cpp)
+  platform/Faults.cpp platform/Cp437.cpp platform/TextFormat.cpp platform/Threads.cpp
+  platform/WorkerPool.cpp)
 judex_fuzz_target(exchange FuzzAsciiExchange.cpp exchange/AsciiExchange.cpp store/ImportedRecord.cpp
   platform/Dos.cpp platform/FileCase.cpp platform/Faults.cpp platform/Cp437.cpp
   platform/TextFormat.cpp platform/Utf8Text.cpp)

@@ -1,6 +1,9 @@
 // UTF-8 text on its way in: which files read as UTF-8, and the one table of substitutes.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/Cp437.h"
 #include "platform/Utf8Text.h"
 
 TEST(Utf8Text, WhichBytesReadAsUtf8) {
@@ -126,5 +129,68 @@ TEST(Utf8Text, CutToAWidthCountsOnlyWhatItKeeps) {
         utf8::Converted got = utf8::toCp437(c.utf8, c.most);
         EXPECT_EQ(got.text, c.cp437) << c.utf8 << " to " << c.most;
         EXPECT_EQ(got.substituted, c.substituted) << c.utf8 << " to " << c.most;
+    }
+}
+
+TEST(Utf8Text, EveryTwoByteCharacterAndAsciiRunsOfAnyLength) {
+    // The conversion takes ASCII eight bytes at a time and two-byte characters from a table made
+    // once: every two-byte character, at every place inside a run of ASCII, gives its substitute,
+    // its CP437 byte or "?", as the table of substitutes and code page 437 say.
+    const std::string ascii = "Aktenzeichen 12/95";
+    for (char32_t cp = 0x80; cp < 0x800; ++cp) {
+        bool known = false;
+        std::string_view sub = utf8::substitute(cp, &known);
+        int c = cp437::fromUnicode(cp);
+        std::string form = known ? std::string(sub) : c < 0 ? "?" : std::string(1, char(c));
+        const int64_t substituted = known || c < 0 ? 1 : 0;
+        const std::string bytes = {static_cast<char>(0xC0 | (cp >> 6)),
+                                   static_cast<char>(0x80 | (cp & 0x3F))};
+        for (size_t before : {size_t{0}, size_t{7}, size_t{8}, size_t{9}, ascii.size()}) {
+            std::string utf8Text = ascii.substr(0, before) + bytes + ascii.substr(before);
+            std::string out = "old text";
+            utf8::Counts counts = utf8::toCp437Into(out, utf8Text);
+            ASSERT_EQ(out, ascii.substr(0, before) + form + ascii.substr(before))
+                << "U+" << std::hex << static_cast<unsigned>(cp) << " after " << std::dec << before;
+            ASSERT_EQ(counts.substituted, substituted)
+                << "U+" << std::hex << static_cast<unsigned>(cp);
+            ASSERT_EQ(counts.malformed, 0);
+        }
+    }
+}
+
+TEST(Utf8Text, MalformedBytesAreCountedWhereverTheyStand) {
+    // What tells a caller that the text is no UTF-8 at all: every malformed byte, counted as a
+    // "?", also where a run of ASCII or a two-byte lead byte ends before it.
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::string cp437;
+        int64_t malformed;
+    };
+    const Case cases[] = {
+        {"valid text",
+         "Stra\xC3\x9F"
+         "e \xE2\x80\x93 K\xC3\xB6ln 12345678",
+         "Stra\xE1"
+         "e - K\x94ln 12345678",
+         0},
+        {"a lead byte before ASCII",
+         "Stra\xC3"
+         "e",
+         "Stra?e", 1},
+        {"a lead byte at the end", "12345678Stra\xC3", "12345678Stra?", 1},
+        {"an overlong two-byte form", "\xC1\xBF", "??", 2},
+        {"a lone continuation byte after eight ASCII",
+         "12345678\x80"
+         "1",
+         "12345678?1", 1},
+        {"code page 437 bytes", "D\x81sseldorf", "D?sseldorf", 1},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        utf8::Counts counts = utf8::toCp437Into(out, c.utf8);
+        EXPECT_EQ(out, c.cp437) << c.what;
+        EXPECT_EQ(counts.malformed, c.malformed) << c.what;
+        EXPECT_EQ(counts.malformed == 0, utf8::isValid(c.utf8)) << c.what;
     }
 }

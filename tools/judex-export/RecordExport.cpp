@@ -5,15 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,7 +17,7 @@
 #include "platform/Dos.h"
 #include "platform/DosError.h"
 #include "platform/TextFormat.h"
-#include "platform/Threads.h"
+#include "platform/WorkerPool.h"
 #include "store/Citation.h"
 #include "store/Datensatz.h"
 #include "store/RecordBlockReader.h"
@@ -224,130 +220,58 @@ RubrikReader openRubrik(Dos& dos, const RubrikTable& table, const std::string& d
     return files;
 }
 
-// Records per piece of the text that one thread makes: a few megabytes.
+// Records per piece of the text that one worker makes: a few megabytes.
 constexpr int64_t kPieceRecords = 4096;
+// The most workers that make the text.
+constexpr unsigned kMakers = 8;
 
-// The threads that make the text of the records, a piece each at a time, and what they keep
-// from one piece and one Rubrik to the next: two buffers of text and the blocks they read into.
+// What the workers that make the text keep from one piece and one Rubrik to the next: the text
+// of each piece being made or waiting to be written (two for each worker), and each worker's
+// blocks it reads into.
 struct PieceMakers {
     struct Slot {
         std::string text;
         std::exception_ptr failed;
-        int64_t piece = -1;  // the piece it holds, -1 when free
     };
-    int64_t threads = std::clamp(usableCores(), 1, 8);
-    std::vector<Slot> slots = std::vector<Slot>(static_cast<size_t>(2 * threads));
+    std::vector<Slot> slots = std::vector<Slot>(2 * kMakers);
     std::vector<RecordBlockReader::Buffers> blocks =
-        std::vector<RecordBlockReader::Buffers>(static_cast<size_t>(threads));
+        std::vector<RecordBlockReader::Buffers>(kMakers);
 };
 
 // Makes the text of records 1 .. count in pieces, several side by side (`make(first, last,
 // text, blocks)`), and hands them to `write` in their order while the next ones are made; false
 // when `write` fails. A failure of `make` (a read error) is thrown once the pieces before it, and
 // the records it made of its own piece before it failed, are written, as reading the records one
-// after the other leaves them. Thread t makes every n-th piece, into its two slots in turn.
+// after the other leaves them.
 template <class Make, class Write>
 bool inPieces(PieceMakers& makers, int64_t count, Make& make, Write& write) {
     using Slot = PieceMakers::Slot;
-    const int64_t pieces = (count + kPieceRecords - 1) / kPieceRecords;
-    const int64_t threads = std::min(makers.threads, std::max<int64_t>(pieces, 1));
-    for (Slot& slot : makers.slots) slot.piece = -1;
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool stop = false;
-    auto slotOf = [&](int64_t piece) -> Slot& {
-        return makers
-            .slots[static_cast<size_t>(piece % threads + makers.threads * ((piece / threads) % 2))];
-    };
-    auto makePiece = [&](int64_t piece, std::string& text, RecordBlockReader::Buffers& blocks) {
-        text.clear();
-        int64_t first = piece * kPieceRecords + 1;
-        make(first, std::min(count, first + kPieceRecords - 1), text, blocks);
-    };
-    auto work = [&](int64_t t) {
-        for (int64_t piece = t; piece < pieces; piece += threads) {
-            Slot& slot = slotOf(piece);
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || slot.piece < 0; });
-                if (stop) return;
-            }
-            std::exception_ptr failed;
+    const size_t pieces = static_cast<size_t>((count + kPieceRecords - 1) / kPieceRecords);
+    const size_t window = 2 * workerCount(pieces, kMakers);
+    return parallelInOrder(
+        pieces, kMakers, window,
+        [&](size_t piece, unsigned worker) {
+            Slot& slot = makers.slots[piece % window];
+            slot.text.clear();
+            slot.failed = nullptr;
+            const int64_t first = static_cast<int64_t>(piece) * kPieceRecords + 1;
             try {
-                makePiece(piece, slot.text, makers.blocks[static_cast<size_t>(t)]);
+                make(first, std::min(count, first + kPieceRecords - 1), slot.text,
+                     makers.blocks[worker]);
             } catch (const DosError&) {
-                failed = std::current_exception();  // a failed read: the records before it stay
+                // A failed read: the records made before it stay.
+                slot.failed = std::current_exception();
             } catch (...) {
-                failed = std::current_exception();
+                slot.failed = std::current_exception();
                 slot.text.clear();
             }
-            std::lock_guard lock(mutex);
-            slot.failed = failed;
-            slot.piece = piece;
-            changed.notify_all();
-            if (failed) return;
-        }
-    };
-    std::vector<std::thread> pool;
-    struct Join {
-        std::vector<std::thread>& pool;
-        std::mutex& mutex;
-        std::condition_variable& changed;
-        bool& stop;
-        ~Join() {
-            {
-                std::lock_guard lock(mutex);
-                stop = true;
-            }
-            changed.notify_all();
-            for (std::thread& t : pool) t.join();
-        }
-    } join{pool, mutex, changed, stop};
-    for (int64_t t = 0; t < threads; ++t) {
-        try {
-            pool.emplace_back(work, t);
-        } catch (const std::system_error&) {
-            // No thread to be had: the pieces are made here, one after the other.
-            {
-                std::lock_guard lock(mutex);
-                stop = true;
-            }
-            changed.notify_all();
-            for (std::thread& running : pool) running.join();
-            pool.clear();
-            for (int64_t piece = 0; piece < pieces; ++piece) {
-                std::exception_ptr failed;
-                try {
-                    makePiece(piece, makers.slots[0].text, makers.blocks[0]);
-                } catch (const DosError&) {
-                    failed = std::current_exception();
-                } catch (...) {
-                    failed = std::current_exception();
-                    makers.slots[0].text.clear();
-                }
-                if (!write(makers.slots[0].text)) return false;
-                if (failed) std::rethrow_exception(failed);
-            }
+        },
+        [&](size_t piece) {
+            Slot& slot = makers.slots[piece % window];
+            if (!write(slot.text)) return false;
+            if (slot.failed) std::rethrow_exception(std::exchange(slot.failed, nullptr));
             return true;
-        }
-    }
-    for (int64_t piece = 0; piece < pieces; ++piece) {
-        Slot& slot = slotOf(piece);
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return slot.piece == piece; });
-        }
-        std::exception_ptr failed = std::exchange(slot.failed, nullptr);
-        bool ok = write(slot.text);
-        if (failed && ok) std::rethrow_exception(failed);
-        {
-            std::lock_guard lock(mutex);
-            slot.piece = -1;
-        }
-        changed.notify_all();
-        if (!ok) return false;
-    }
-    return true;
+        });
 }
 
 }  // namespace
@@ -511,6 +435,9 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
                         appendJsonLine(text, rec);
                 }
             };
+            // The pieces may be written on another thread: the error of a failed write is
+            // carried back to this one, for the caller to name.
+            int writeError = 0;
             auto write = [&](const std::string& text) {
                 // The array's first item has no comma before it.
                 std::string_view rest(text);
@@ -518,14 +445,21 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
                     rest.remove_prefix(1);
                     firstItem = false;
                 }
+                bool ok;
                 if (rest.size() < kFlushBytes / 4) {
                     buffer += rest;
-                    return buffer.size() < kFlushBytes || flush();
+                    ok = buffer.size() < kFlushBytes || flush();
+                } else {
+                    // A large piece goes out as it stands, after what was kept before it.
+                    ok = flush() && std::fwrite(rest.data(), 1, rest.size(), out) == rest.size();
                 }
-                // A large piece goes out as it stands, after what was kept before it.
-                return flush() && std::fwrite(rest.data(), 1, rest.size(), out) == rest.size();
+                if (!ok) writeError = errno;
+                return ok;
             };
-            if (!inPieces(makers, count, piece, write)) return false;
+            if (!inPieces(makers, count, piece, write)) {
+                errno = writeError;
+                return false;
+            }
         } catch (const DosError& e) {
             // A directory that is not there fails every file alike: that is no Rubrik's fault.
             if (!unreadable || e.number() == dos_error::PathNotFound) throw;

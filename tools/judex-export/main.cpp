@@ -10,6 +10,7 @@
 #include "platform/Cp437.h"
 #include "platform/Dos.h"
 #include "platform/DosError.h"
+#include "platform/ToolErrorText.h"
 #include "tools/judex-export/RecordExport.h"
 
 namespace {
@@ -29,26 +30,6 @@ const char kUsage[] =
     "               Fundstelle: NJW 1994, 1341)\n"
     "Beispiel: judex-export ~/JUDEX > urteile.csv\n"
     "Die Daten werden nur gelesen, nie verändert.\n";
-
-// What a DOS error number means to someone reading the data directory.
-const char* readError(int number) {
-    switch (number) {
-        case dos_error::FileNotFound:
-            return "eine Datei fehlt";
-        case dos_error::PathNotFound:
-            return "das Verzeichnis gibt es nicht";
-        case dos_error::WriteProtected:
-            return "keine Leseberechtigung";
-        case dos_error::AccessDenied:
-            return "keine gewöhnliche Datei";
-        case dos_error::OutOfMemory:
-            return "zu wenig Arbeitsspeicher";
-        case dos_error::ReadPastEnd:
-            return "die Datei wurde beim Lesen kürzer (von einem anderen Programm gekürzt?)";
-        default:
-            return "Lesefehler";
-    }
-}
 
 }  // namespace
 
@@ -87,7 +68,8 @@ int main(int argc, char** argv) {
         for (const UnreadableFile& f : unreadable)
             std::fprintf(stderr, "judex-export: %s: %s (Fehler %d: %s)\n",
                          f.path.empty() ? dir.c_str() : cp437::toFileName(f.path).c_str(),
-                         readError(f.error), f.error, f.what.c_str());
+                         dos_error::toolErrorText(f.error, dos_error::ToolUse::Reading), f.error,
+                         f.what.c_str());
         if (!written) {
             std::fprintf(stderr, "judex-export: Die Ausgabe lässt sich nicht schreiben: %s\n",
                          std::strerror(writeError));
@@ -95,7 +77,8 @@ int main(int argc, char** argv) {
         }
     } catch (const DosError& e) {
         std::fprintf(stderr, "judex-export: %s: %s (Fehler %d: %s)\n", dir.c_str(),
-                     readError(e.number()), e.number(), e.what());
+                     dos_error::toolErrorText(e.number(), dos_error::ToolUse::Reading), e.number(),
+                     e.what());
         return 1;
     }
     return unreadable.empty() ? 0 : 1;

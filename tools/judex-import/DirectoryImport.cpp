@@ -11,6 +11,7 @@
 #include "platform/DirectoryLock.h"
 #include "platform/Dos.h"
 #include "platform/DosError.h"
+#include "platform/ToolErrorText.h"
 #include "store/ImportLoop.h"
 #include "store/Journal.h"
 #include "store/RecordImport.h"
@@ -23,28 +24,6 @@ namespace {
 
 // Faults of the input shown one by one before the rest are only counted.
 constexpr size_t kShownFaults = 10;
-
-const char* errorText(int number) {
-    switch (number) {
-        case dos_error::FileNotFound:
-            return "eine Datei fehlt";
-        case dos_error::PathNotFound:
-            return "das Verzeichnis gibt es nicht";
-        case dos_error::WriteProtected:
-            return "keine Schreibberechtigung";
-        case dos_error::AccessDenied:
-            return "keine gewöhnliche Datei (ein Verzeichnis, ein Gerät, ein Verweis ins Leere) "
-                   "oder gesperrt";
-        case dos_error::DiskFull:
-            return "die Platte ist voll";
-        case dos_error::ReadPastEnd:
-            return "eine Datei ist zu kurz oder verstümmelt";
-        case dos_error::OutOfMemory:
-            return "zu wenig Arbeitsspeicher";
-        default:
-            return "Lese- oder Schreibfehler";
-    }
-}
 
 // The titles and settings of the directory's title file; the built-in ones without one, and
 // (with a warning) when it cannot be read, as the program does.
@@ -296,7 +275,8 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
             kept = target->recordsWritten();
         }
         std::fprintf(messages, "judex-import: %s: %s (Fehler %d: %s)\n", shownDir.c_str(),
-                     errorText(e.number()), e.number(), e.what());
+                     dos_error::toolErrorText(e.number(), dos_error::ToolUse::Writing), e.number(),
+                     e.what());
         if (kept > 0)
             std::fprintf(messages,
                          "judex-import: %lld Datensätze sind importiert (die ersten der Eingabe), "

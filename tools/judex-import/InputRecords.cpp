@@ -1,6 +1,7 @@
 #include "tools/judex-import/InputRecords.h"
 
-#include <array>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -48,65 +49,34 @@ char carried(char c) {
     return c == '\0' || c == '\n' || c == '\r' || c == 26 ? ' ' : c;
 }
 
-// Whether the eight bytes are all plain ASCII, 0x20 to 0x7F.
-bool plainWord(const char* p) {
+// Whether one of the eight bytes is below 0x20 (a control byte).
+bool mayHoldControl(const char* p) {
     uint64_t w;
     std::memcpy(&w, p, 8);
     constexpr uint64_t kHigh = 0x8080808080808080ull, kBlanks = 0x2020202020202020ull;
-    return ((w & kHigh) | ((w - kBlanks) & ~w & kHigh)) == 0;
+    return ((w - kBlanks) & ~w & kHigh) != 0;
 }
 
-// The CP437 form the one table of substitutes gives each two-byte UTF-8 character
-// (U+0080-U+07FF, the umlauts among them), worked out once.
-const std::array<std::string, 0x800>& twoByteForms() {
-    static const auto* forms = [] {
-        auto* f = new std::array<std::string, 0x800>();
-        for (unsigned cp = 0x80; cp < 0x800; ++cp) {
-            const char bytes[2] = {static_cast<char>(0xC0 | (cp >> 6)),
-                                   static_cast<char>(0x80 | (cp & 0x3F))};
-            (*f)[cp] = utf8::toCp437(std::string_view(bytes, 2)).text;
-            for (char& c : (*f)[cp]) c = carried(c);
-        }
-        return f;
-    }();
-    return *forms;
-}
-
-// `utf8Text` in CP437 through the one table of substitutes, the bytes an exchange file cannot
-// carry as blanks, trailing blanks left off; false when it is not valid UTF-8.
+// `utf8Text` in CP437 through the one converter, the bytes an exchange file cannot carry as
+// blanks, trailing blanks left off; false when it is not valid UTF-8.
 bool cp437Line(std::string_view utf8Text, std::string& out) {
-    out.clear();
-    const auto& forms = twoByteForms();
-    const char* p = utf8Text.data();
-    const char* end = p + utf8Text.size();
-    while (p < end) {
-        // A run of plain ASCII (no control byte) is taken as it stands, eight bytes at a time.
-        const char* plain = p;
-        while (end - p >= 8 && plainWord(p)) p += 8;
-        while (p < end && static_cast<unsigned char>(*p) >= 0x20 &&
-               static_cast<unsigned char>(*p) < 0x80)
-            ++p;
-        out.append(plain, static_cast<size_t>(p - plain));
-        if (p == end) break;
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x80) {
-            out += carried(*p++);
-            continue;
+    if (utf8::toCp437Into(out, utf8Text).malformed != 0) return false;
+    // Control bytes are rare: the text is looked at eight bytes at a time, the last of them
+    // (which may overlap the ones before) too.
+    char* p = out.data();
+    const size_t n = out.size();
+    if (n >= 8) {
+        for (size_t i = 0; i < n; i += 8) {
+            const size_t at = std::min(i, n - 8);
+            if (mayHoldControl(p + at))
+                for (size_t k = at; k < at + 8; ++k) p[k] = carried(p[k]);
         }
-        if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-            out += forms[((c & 0x1F) << 6) | (p[1] & 0x3F)];
-            p += 2;
-            continue;
-        }
-        // Longer characters (dashes, typographic quotes, the euro sign ...) go to the table as
-        // the run they stand in.
-        const char* run = p;
-        while (p < end && static_cast<unsigned char>(*p) >= 0x80) ++p;
-        std::string_view bytes(run, static_cast<size_t>(p - run));
-        if (!utf8::isValid(bytes)) return false;
-        for (char b : utf8::toCp437(bytes).text) out += carried(b);
+    } else {
+        for (size_t k = 0; k < n; ++k) p[k] = carried(p[k]);
     }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+    size_t end = n;
+    while (end > 0 && p[end - 1] == ' ') --end;
+    out.resize(end);
     return true;
 }
 
