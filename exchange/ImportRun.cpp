@@ -59,7 +59,7 @@ ImportOutcome importAscii(App& app, const std::string& dir, const std::string& f
         return std::nullopt;
     }
     text(app, 145, 70, kBlue, file + " ...OK");
-    int64_t imported = 0, lfdNr = 0, substituted = 0;
+    int64_t imported = 0, lfdNr = 0, substituted = 0, cut = 0;
     text(app, 115, 410, kBlack, "Lfd.Nr.");
     k.GtSetColours(8, 7, 15, 0);
     k.GtDefineButton(400, 125, 470, 140, 1, kNumberBox);
@@ -83,7 +83,7 @@ ImportOutcome importAscii(App& app, const std::string& dir, const std::string& f
         showNumber();
     };
     int64_t records = guarded(target, showKept, [&]() -> int64_t {
-        while (!in.atEnd()) {
+        while (in.recordsLeft()) {
             ++lfdNr;
             AsciiRead got = readAsciiRecord(in, rec);
             if (got == AsciiRead::Record) rubrik = rec.rubrik;
@@ -116,11 +116,12 @@ ImportOutcome importAscii(App& app, const std::string& dir, const std::string& f
             target.write(rec.rubrik, d);
             ++imported;
             substituted += rec.substituted;
+            cut += rec.cut;
         }
         showNumber();
         return imported;
     });
-    return ImportCount{records, substituted};
+    return ImportCount{records, substituted, cut, in.encoding()};
 }
 
 ImportOutcome importOwnFormat(App& app, const std::string& sourceDir,

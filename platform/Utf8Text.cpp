@@ -175,12 +175,34 @@ std::string_view substitute(char32_t c, bool* known) {
     }
 }
 
+bool appendCp437(std::string& out, char32_t c) {
+    bool known = false;
+    std::string_view sub = substitute(c, &known);
+    if (known) {
+        out += sub;
+        return true;
+    }
+    int code = cp437::fromUnicode(c);
+    out += code < 0 ? '?' : static_cast<char>(code);
+    return code < 0;
+}
+
+void cutTo(Converted& out, std::string_view rest, size_t most) {
+    auto blanks = [](std::string_view s) { return s.find_first_not_of(' ') == s.npos; };
+    if (out.text.size() > most) {
+        out.cut = !blanks(std::string_view(out.text).substr(most));
+        out.text.resize(most);
+    }
+    out.cut = out.cut || !blanks(rest);
+}
+
 Converted toCp437(std::string_view text, size_t most) {
     Converted out;
     out.text.reserve(std::min(text.size(), most));
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(3);
     char32_t cp;
-    for (size_t at = 0; at < text.size() && out.text.size() < most;) {
+    size_t at = 0;
+    while (at < text.size() && out.text.size() < most) {
         size_t n = sequenceAt(text, at, cp);
         if (n == 0) {
             out.text += '?';
@@ -189,22 +211,9 @@ Converted toCp437(std::string_view text, size_t most) {
             continue;
         }
         at += n;
-        bool known = false;
-        std::string_view sub = substitute(cp, &known);
-        if (known) {
-            out.text += sub;
-            ++out.substituted;
-            continue;
-        }
-        int c = cp437::fromUnicode(cp);
-        if (c < 0) {
-            out.text += '?';
-            ++out.substituted;
-        } else {
-            out.text += static_cast<char>(c);
-        }
+        if (appendCp437(out.text, cp)) ++out.substituted;
     }
-    if (out.text.size() > most) out.text.resize(most);
+    cutTo(out, text.substr(at), most);
     return out;
 }
 

@@ -13,7 +13,7 @@ judex_fuzz_target(memo MemoFileFuzz.cpp search/MemoFile.cpp platform/Dos.cpp pla
   platform/Faults.cpp platform/Cp437.cpp platform/TextFormat.cpp platform/Threads.cpp)
 judex_fuzz_target(exchange FuzzAsciiExchange.cpp exchange/AsciiExchange.cpp store/ImportedRecord.cpp
   platform/Dos.cpp platform/FileCase.cpp platform/Faults.cpp platform/Cp437.cpp
-  platform/TextFormat.cpp platform/Utf8Text.cpp)
+  platform/TextFormat.cpp platform/Utf8Text.cpp platform/TextEncoding.cpp)
 judex_fuzz_target(help FuzzHelpText.cpp help/HelpText.cpp platform/Dos.cpp platform/FileCase.cpp
   platform/Faults.cpp platform/Cp437.cpp)
 judex_fuzz_target(csv FuzzCsvImport.cpp tools/judex-import/CsvReader.cpp
