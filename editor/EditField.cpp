@@ -100,11 +100,11 @@ EntryEditor::Step EntryEditor::onKey(const Key& key) {
     // Ctrl+V, Shift+Ins: the clipboard's text comes as typed keys, so word carry, the field
     // limits and Enter between the fields apply as to typing; but a pasted line that fills its
     // row ends there, as it was copied (no word carried, no empty row after it).
+    const bool rowCompleted = field_.takeCompletedRow();
     if (key == keys::Paste) {
         k.typeClipboard();
         return Step::Stay;
     }
-    const bool rowCompleted = field_.takeCompletedRow();
     if (!key.extended()) {
         switch (key.ch) {
             case keys::Backspace:

@@ -73,19 +73,33 @@ void Detector::judge(unsigned char before, unsigned char byte, unsigned char aft
 
 void Detector::add(std::string_view piece) {
     utf8_.add(piece);
-    for (char ch : piece) {
-        unsigned char b = static_cast<unsigned char>(ch);
-        if (seen_ >= 1) judge(seen_ == 2 ? last_[0] : 0, last_[1], b);
-        last_[0] = last_[1];
-        last_[1] = b;
-        if (seen_ < 2) ++seen_;
+    if (piece.empty()) return;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(piece[i]); };
+    if (pending_) {
+        judge(pendingBefore_, pendingByte_, byte(0));
+        pending_ = false;
     }
+    const size_t n = piece.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Only bytes above ASCII and the § of code page 437 count; their neighbours decide.
+        const unsigned char b = byte(i);
+        if (b < 0x80 && b != kSectionCp437) continue;
+        const unsigned char before = i > 0 ? byte(i - 1) : lastByte_;
+        if (i + 1 < n) {
+            judge(before, b, byte(i + 1));
+        } else {  // the next piece gives what stands after it
+            pending_ = true;
+            pendingBefore_ = before;
+            pendingByte_ = b;
+        }
+    }
+    lastByte_ = byte(n - 1);
 }
 
 Encoding Detector::encoding() const {
     if (utf8_.readsAsUtf8()) return Encoding::Utf8;
-    Detector end = *this;  // the last byte, with nothing after it
-    if (end.seen_ >= 1) end.judge(end.seen_ == 2 ? end.last_[0] : 0, end.last_[1], 0);
+    Detector end = *this;  // a byte at the end has nothing after it
+    if (end.pending_) end.judge(end.pendingBefore_, end.pendingByte_, 0);
     return end.windows1252Letters_ > end.cp437Letters_ ? Encoding::Windows1252 : Encoding::Cp437;
 }
 

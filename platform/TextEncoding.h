@@ -36,14 +36,16 @@ class Detector {
     Encoding encoding() const;
 
   private:
-    // Counts the byte before the last one seen, now that its neighbours are known.
+    // Counts a byte for the reading that makes it a German letter, given its neighbours (0
+    // where the file has none).
     void judge(unsigned char before, unsigned char byte, unsigned char after);
 
     utf8::Detector utf8_;
     int64_t cp437Letters_ = 0, windows1252Letters_ = 0;
-    // The last two bytes seen (the first of a file has nothing before it).
-    unsigned char last_[2] = {0, 0};
-    int seen_ = 0;  // how many of them there are, at most 2
+    unsigned char lastByte_ = 0;  // the last byte of the pieces so far
+    // A byte that ended the last piece and waits for the byte after it.
+    bool pending_ = false;
+    unsigned char pendingBefore_ = 0, pendingByte_ = 0;
 };
 
 // The encoding of a whole file's bytes.
