@@ -1,6 +1,8 @@
 #include "platform/TextEncoding.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace text_encoding {
 
@@ -52,6 +54,15 @@ bool germanLetterWindows1252(unsigned char c) {
     }
 }
 
+// Whether one of the eight bytes at `p` is above ASCII or the § of code page 437.
+bool mayCount(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    const uint64_t section = w ^ (ones * kSectionCp437);  // a byte 0 where a § stands
+    return ((w | ((section - ones) & ~section)) & highs) != 0;
+}
+
 }  // namespace
 
 void Detector::judge(unsigned char before, unsigned char byte, unsigned char after) {
@@ -82,6 +93,9 @@ void Detector::add(std::string_view piece) {
     const size_t n = piece.size();
     for (size_t i = 0; i < n; ++i) {
         // Only bytes above ASCII and the § of code page 437 count; their neighbours decide.
+        // Plain text, the bulk of a file, is passed over eight bytes at a time.
+        while (i + 8 <= n && !mayCount(piece.data() + i)) i += 8;
+        if (i >= n) break;
         const unsigned char b = byte(i);
         if (b < 0x80 && b != kSectionCp437) continue;
         const unsigned char before = i > 0 ? byte(i - 1) : lastByte_;

@@ -172,10 +172,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2"))) size_t packAktenzeichen(
     return static_cast<size_t>(__builtin_popcountll(keep));
 }
 
-}  // namespace
-
-namespace {
-
 bool blank(char c) {
     return c == ' ' || c == '\0';
 }
