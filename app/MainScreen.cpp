@@ -115,6 +115,8 @@ int moveFocus(int focus, unsigned char scan) {
 int actionForKey(App& app, const Key& key) {
     RunState& s = app.state;
     const RubrikTable& table = app.store.table;
+    // F1 opens the help, as H does: the key a desktop user tries first.
+    if (key == Key::scanCode(keys::F1)) return mb::Hilfe;
     if (key.extended()) {
         app.kit.GtMouseHide();
         redrawButton(app, s.menuFocus, table.caption(s.menuFocus));

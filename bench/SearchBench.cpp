@@ -46,6 +46,9 @@ namespace {
 
 // Terms the benchmark looks for. The planted word stands in four records out of five.
 const std::string kNowhere = "Erbbaurecht";
+// A term typed with a blank, also found nowhere: the scan looks for it without the blank and
+// as the phrase.
+const std::string kPhraseNowhere = "Erbbau recht";
 const std::string kPlanted = "Berufung";
 // An Aktenzeichen stored nowhere (the generated ones read "AZ n/yy").
 const std::string kNewAktenzeichen = "7 bvr 99999/99";
@@ -330,6 +333,9 @@ void report() {
                       grep80, 0, ""});
             printRow(
                 {at + "\"a+b\", a nowhere / grep", m(s, c.name, "search-and"), grepNowhere, 0, ""});
+            printRow({at + "term with a blank, nowhere / without",
+                      m(s, c.name, "search-phrase-nowhere"), m(s, c.name, "search-nowhere"), 0,
+                      ""});
             printRow({at + "keyword list / grep", m(s, c.name, "keywords"), grepNowhere, 0, ""});
             printRow({at + "judex-export CSV / cat", m(s, c.name, "export"), cat,
                       small && !two ? 5.0 : 0, ""});
@@ -340,6 +346,9 @@ void report() {
                       ""});
             printRow({at + "scan only, 80 %: mapped / blocks", m(s, c.name, "scan-mapped-80"),
                       m(s, c.name, "scan-blocks-80"), 0, ""});
+            printRow({at + "scan only, nowhere: with a blank / without",
+                      m(s, c.name, "scan-blocks-phrase-nowhere"),
+                      m(s, c.name, "scan-blocks-nowhere"), 0, ""});
         }
     }
     if (gSets.size() > 1) {
@@ -458,6 +467,7 @@ int main(int argc, char** argv) {
                 return timeSearch(kPlanted, key);
             });
             addMeasure(s, c, "search-and", [] { return timeSearch(kNowhere + "+" + kPlanted); });
+            addMeasure(s, c, "search-phrase-nowhere", [] { return timeSearch(kPhraseNowhere); });
             addMeasure(s, c, "keywords", timeKeywordList);
             addMeasure(s, c, "export", timeExport);
             addMeasure(s, c, "grep-a", [] { return timeGrep("Mietminderung", true); });
@@ -466,6 +476,8 @@ int main(int argc, char** argv) {
             addMeasure(s, c, "scan-mapped-nowhere", [] { return timeScan(kNowhere, true); });
             addMeasure(s, c, "scan-blocks-80", [] { return timeScan(kPlanted, false); });
             addMeasure(s, c, "scan-mapped-80", [] { return timeScan(kPlanted, true); });
+            addMeasure(s, c, "scan-blocks-phrase-nowhere",
+                       [] { return timeScan(kPhraseNowhere, false); });
         }
     }
     benchmark::RunSpecifiedBenchmarks();

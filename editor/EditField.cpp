@@ -96,10 +96,13 @@ EntryEditor::Step EntryEditor::onClick(int button) {
 
 EntryEditor::Step EntryEditor::onKey(const Key& key) {
     RunState& s = app_.state;
+    Kit& k = app_.kit;
     // Ctrl+V, Shift+Ins: the clipboard's text comes as typed keys, so word carry, the field
-    // limits and Enter between the fields apply as to typing.
+    // limits and Enter between the fields apply as to typing; but a pasted line that fills its
+    // row ends there, as it was copied (no word carried, no empty row after it).
+    const bool rowCompleted = field_.takeCompletedRow();
     if (key == keys::Paste) {
-        app_.kit.typeClipboard();
+        k.typeClipboard();
         return Step::Stay;
     }
     if (!key.extended()) {
@@ -111,13 +114,17 @@ EntryEditor::Step EntryEditor::onKey(const Key& key) {
                 return leaveToNextField();
             case keys::Enter:
                 if (!area_.multiRow()) return leaveToNextField();
-                field_.newLine();
+                if (!(rowCompleted && k.lastKeyPasted())) field_.newLine();
                 return Step::Stay;
             case keys::Esc:
                 return quit();
-            default:
-                field_.typeCharacter(key.ch);
+            default: {
+                std::optional<Key> next = k.nextPastedKey();
+                bool rowEndsHere =
+                    k.lastKeyPasted() && (!next || *next == Key::character(keys::Enter));
+                field_.typeCharacter(key.ch, rowEndsHere);
                 return Step::Stay;
+            }
         }
     }
     switch (key.scan) {

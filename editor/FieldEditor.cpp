@@ -44,7 +44,7 @@ void FieldEditor::eraseCursor() {
     kit_.screen().drawGlyph(Kit::GtColToX(col_), Kit::GtRowToY(row_), savedCell_, area_.colour, 0);
 }
 
-void FieldEditor::typeCharacter(unsigned char c) {
+void FieldEditor::typeCharacter(unsigned char c, bool rowEndsHere) {
     if (insertMode_) {
         eraseCursor();
         int last = area_.lastCol;
@@ -53,8 +53,22 @@ void FieldEditor::typeCharacter(unsigned char c) {
         if (last >= col_) shift(col_, last, +1);
     }
     put(col_, std::string(1, static_cast<char>(c)));
-    if (++col_ > area_.lastCol) endOfRow();
+    if (++col_ > area_.lastCol) {
+        if (rowEndsHere)
+            completeRow();
+        else
+            endOfRow();
+    }
     drawCursor();
+}
+
+void FieldEditor::completeRow() {
+    col_ = area_.lastCol;
+    if (row_ < area_.lastRow) {
+        ++row_;
+        col_ = area_.firstCol;
+        rowCompleted_ = true;
+    }
 }
 
 std::string FieldEditor::takeCarriedWord(int& startCol) {

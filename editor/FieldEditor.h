@@ -4,6 +4,7 @@
 // shows is exactly what is saved or printed. Keys of the command bar are not handled here.
 
 #include <string>
+#include <utility>
 
 #include "form/RecordForm.h"
 #include "platform/Key.h"
@@ -24,8 +25,13 @@ class FieldEditor {
     // The cell under the cursor again, without the mark.
     void eraseCursor();
 
-    // A one-character key that types itself.
-    void typeCharacter(unsigned char c);
+    // A one-character key that types itself. `rowEndsHere`: the character ends a line of a
+    // paste (its line end or the paste's end comes next); when it fills the row, the row is
+    // done as it stands (completeRow) instead of the end-of-row step of typing.
+    void typeCharacter(unsigned char c, bool rowEndsHere = false);
+    // Whether the last key completed a pasted row and took the cursor to the next one: the
+    // paste's line end after it is then no further step. Asking forgets it.
+    bool takeCompletedRow() { return std::exchange(rowCompleted_, false); }
     void backspace();
     void deleteAtCursor();
     // A two-byte key of the cursor block; any other scan code only takes the mark off and
@@ -46,6 +52,10 @@ class FieldEditor {
     // The step after typing into the last column, or Right there: on to the next row, taking
     // the last word of the full row along when the word carry is on.
     void endOfRow();
+    // A pasted line that fills its row: no word is carried; the cursor goes to the start of
+    // the next row, or, in the last row (and in a one-row field), stays in the last column
+    // without the beep of typing, since nothing was refused.
+    void completeRow();
     // Takes the word that ends in the last column off the row; empty when there is none.
     std::string takeCarriedWord(int& startCol);
 
@@ -56,4 +66,5 @@ class FieldEditor {
     int& col_;
     bool insertMode_ = true;
     unsigned char savedCell_ = 0;
+    bool rowCompleted_ = false;
 };

@@ -6,8 +6,8 @@
 
 #include "platform/Cp437.h"
 #include "platform/DosError.h"
+#include "platform/TextEncoding.h"
 #include "platform/TextFormat.h"
-#include "platform/Utf8Text.h"
 #include "store/ImportedRecord.h"
 
 namespace {
@@ -129,7 +129,7 @@ AsciiLineReader::AsciiLineReader(const std::string& path) {
     // The encoding is one for the whole file: a file that is valid UTF-8 up to some byte and
     // not after it is code page 437 throughout. So all of it is looked at first; a file of one
     // block is read only once.
-    utf8::Detector detector;
+    text_encoding::Detector detector;
     int64_t scanned = 0;
     bool oneBlock = true, byteOrderMark = false;
     for (;;) {
@@ -145,7 +145,7 @@ AsciiLineReader::AsciiLineReader(const std::string& path) {
         if (stop || got < kBlock) break;
         oneBlock = false;
     }
-    utf8_ = detector.readsAsUtf8();
+    encoding_ = detector.encoding();
     size_t skip = byteOrderMark ? utf8::ByteOrderMark.size() : 0;
     if (oneBlock) {
         pos_ = skip;
@@ -171,6 +171,23 @@ bool AsciiLineReader::fill() {
 
 bool AsciiLineReader::atEnd() {
     return !fill() || block_[pos_] == kEndOfFile;
+}
+
+bool AsciiLineReader::recordsLeft() {
+    if (atEnd()) return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    // Looked at ahead of the reading, which goes on where it stands.
+    for (size_t i = pos_; i < block_.size(); ++i)
+        if (!blank(block_[i])) return block_[i] != kEndOfFile;
+    std::string ahead(1 << 16, '\0');
+    for (int64_t at = offset_; !eof_;) {
+        size_t got = file_.readAt(at, ahead.data(), ahead.size());
+        if (got == 0) break;
+        for (size_t i = 0; i < got; ++i)
+            if (!blank(ahead[i])) return ahead[i] != kEndOfFile;
+        at += static_cast<int64_t>(got);
+    }
+    return false;
 }
 
 bool AsciiLineReader::line(std::string& out) {
@@ -248,15 +265,24 @@ int asciiRubrik(std::string_view line) {
 AsciiRead readAsciiRecord(AsciiLineReader& in, AsciiRecord& out) {
     std::string line;
     out.substituted = 0;
-    // The next line in code page 437: from a UTF-8 file converted and cut to `width`, the
-    // substitutes it keeps counted when it is a field of the record.
+    out.cut = 0;
+    // The next line in code page 437: from a UTF-8 or Windows-1252 file converted and cut to
+    // `width`; when it is a field of the record, the substitutes it keeps are counted, and so
+    // is its cut.
     auto next = [&](std::string& into, size_t width, bool field) {
         if (!in.line(into))
             throw DosError(dos_error::ReadPastEnd, "exchange file ends inside a record");
-        if (!in.utf8()) return;
-        utf8::Converted converted = utf8::toCp437(into, width);
+        if (in.encoding() == text_encoding::Encoding::Cp437) {
+            if (field && into.size() > width && into.find_first_not_of(' ', width) != into.npos)
+                ++out.cut;
+            return;
+        }
+        utf8::Converted converted = text_encoding::toCp437(into, in.encoding(), width);
         into = std::move(converted.text);
-        if (field) out.substituted += converted.substituted;
+        if (field) {
+            out.substituted += converted.substituted;
+            out.cut += converted.cut;
+        }
     };
     next(line, std::string_view::npos, false);
     out.rubrik = asciiRubrik(line);

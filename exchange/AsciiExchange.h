@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Dos.h"
+#include "platform/TextEncoding.h"
 #include "store/Datensatz.h"
 
 // --- writing ---
@@ -47,18 +48,22 @@ class AsciiFileWriter {
 // Lines of an exchange file, read in large blocks. A line ends with CR (a following LF belongs
 // to it) or with a lone LF; a last line without a line end is a line too; byte 26 ends the file.
 // Before the first line the reader reads the file through once (up to a byte 26) and decides
-// its encoding for all of it: UTF-8 when it starts with the byte-order mark, or when it is valid
-// UTF-8 and holds a character of more than one byte (utf8::readsAsUtf8); code page 437
-// otherwise. The byte-order mark is no part of the first line.
+// its encoding for all of it (text_encoding::Detector): UTF-8 when it starts with the
+// byte-order mark, or when it is valid UTF-8 and holds a character of more than one byte;
+// otherwise code page 437 or, where its bytes read as German letters in that code page rather
+// than in code page 437, Windows-1252. The byte-order mark is no part of the first line.
 class AsciiLineReader {
   public:
     explicit AsciiLineReader(const std::string& path);
     // No more lines: the end of the file, or byte 26 next.
     bool atEnd();
+    // Another record follows: there are lines left, and not only blank ones (empty or of
+    // blanks and tabs), which an editor leaves after the last "EOF".
+    bool recordsLeft();
     // The next line without its line end, as the file holds it; false at the end.
     bool line(std::string& out);
-    // The file is read as UTF-8 (its lines still to be converted).
-    bool utf8() const { return utf8_; }
+    // How the file is read (its lines still to be converted unless it is code page 437).
+    text_encoding::Encoding encoding() const { return encoding_; }
 
   private:
     bool fill();
@@ -67,17 +72,21 @@ class AsciiLineReader {
     size_t pos_ = 0;
     int64_t offset_ = 0;
     bool eof_ = false;
-    bool utf8_ = false;
+    text_encoding::Encoding encoding_ = text_encoding::Encoding::Cp437;
 };
 
 struct AsciiRecord {
     int rubrik = 0;
-    // In code page 437; as read, of any length, from a code page 437 file; from a UTF-8 file
-    // converted (utf8::toCp437) and cut to the field's width, which counts the converted bytes.
+    // In code page 437; as read, of any length, from a code page 437 file; from a UTF-8 or
+    // Windows-1252 file converted (text_encoding::toCp437) and cut to the field's width, which
+    // counts the converted bytes.
     std::string aktenzeichen, gericht, stichwort;
     std::array<std::string, Datensatz::Lines> text;
-    // The characters of a UTF-8 file that the fields kept as substitutes.
+    // The characters of a UTF-8 or Windows-1252 file that the fields kept as substitutes.
     int64_t substituted = 0;
+    // The fields and text lines longer than their width (60, 78) with more than blanks past
+    // it: the record keeps them cut.
+    int64_t cut = 0;
     // The record as the record files hold it: each field cut to or padded with blanks to its
     // width, missing text lines 78 blanks.
     Datensatz datensatz() const;

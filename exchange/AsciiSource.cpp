@@ -7,7 +7,7 @@ SourceStep AsciiSource::next(ImportRecord& out) {
         skipAsciiRecord(in_);
         skipRest_ = false;
     }
-    if (in_.atEnd()) return SourceStep::End;
+    if (!in_.recordsLeft()) return SourceStep::End;
     out.position = ++position_;
     if (readAsciiRecord(in_, record_) == AsciiRead::FormatError) {
         skipRest_ = true;
@@ -17,6 +17,7 @@ SourceStep AsciiSource::next(ImportRecord& out) {
     makeImportedRecord(parts_, r.aktenzeichen, r.gericht, r.stichwort, r.text);
     out.rubrik = r.rubrik;
     out.substituted = r.substituted;
+    out.cut = r.cut;
     for (int p = 0; p < record_part::Count; ++p) out.parts[p] = parts_[p];
     return SourceStep::Record;
 }

@@ -14,6 +14,8 @@ class AsciiSource : public ImportSource {
   public:
     explicit AsciiSource(const std::string& path) : in_(path) {}
     SourceStep next(ImportRecord& out) override;
+    // How the file is read (decided before its first record).
+    text_encoding::Encoding encoding() const { return in_.encoding(); }
 
   private:
     AsciiLineReader in_;

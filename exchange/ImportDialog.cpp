@@ -1,5 +1,8 @@
 #include "exchange/ImportDialog.h"
 
+#include <string>
+#include <vector>
+
 #include "exchange/ExchangeWindow.h"
 #include "exchange/ImportRun.h"
 #include "platform/Cp437.h"
@@ -66,10 +69,23 @@ void chooseTarget(Dialog& d) {
 void endImport(App& app, const ImportCount& count, bool ascii) {
     MessageBox(app, 200, 242, "      Datenimport beendet",
                std::string(9, ' ') + numText(count.records), "      Datensätze importiert."_cp);
-    // Characters of a UTF-8 file that code page 437 lacks were stored as substitutes.
+    // What the end box does not say, in a box after it: a file read as Windows-1252, the
+    // characters that code page 437 lacks and were stored as substitutes, the fields cut to
+    // their width. One line alone stands in the middle of the box.
+    std::vector<std::string> lines;
+    const std::string indent(5, ' ');
+    if (count.encoding == text_encoding::Encoding::Windows1252)
+        lines.push_back(indent + " Gelesen als " + text_encoding::name(count.encoding));
     if (count.substituted > 0)
-        MessageBox(app, 200, 242, "",
-                   std::string(5, ' ') + numText(count.substituted) + " Zeichen ersetzt", "");
+        lines.push_back(indent + numText(count.substituted) + " Zeichen ersetzt");
+    if (count.cut > 0)
+        lines.push_back(indent + numText(count.cut) +
+                        (count.cut == 1 ? " Feld gekürzt"_cp : " Felder gekürzt"_cp));
+    if (lines.size() == 1) lines.insert(lines.begin(), "");
+    if (!lines.empty()) {
+        lines.resize(3);
+        MessageBox(app, 200, 242, lines[0], lines[1], lines[2]);
+    }
     closeExchangeWindow(app, kWindow, ew::Ok, ascii ? ew::Cancel : kLastAfterOwnImport);
 }
 

@@ -130,7 +130,7 @@ ImportOutcome importAscii(App& app, const std::string& dir, const std::string& f
     AsciiSource source(path);
     AsciiScreen screen(app);
     ImportResult result = runImport(source, target, policyOf(app), screen);
-    return ImportCount{result.taken, result.substituted};
+    return ImportCount{result.taken, result.substituted, result.cut, source.encoding()};
 }
 
 ImportOutcome importOwnFormat(App& app, const std::string& sourceDir,

@@ -7,13 +7,18 @@
 #include <optional>
 #include <string>
 
+#include "platform/TextEncoding.h"
+
 class App;
 
-// What an import that ended wrote: its records, and the characters of a UTF-8 exchange file
-// that they hold as substitutes (utf8::toCp437).
+// What an import that ended wrote: its records, the characters of a UTF-8 or Windows-1252
+// exchange file that they hold as substitutes (text_encoding::toCp437), the fields and text
+// lines they hold cut to their width, and how the exchange file was read.
 struct ImportCount {
     int64_t records = 0;
     int64_t substituted = 0;
+    int64_t cut = 0;
+    text_encoding::Encoding encoding = text_encoding::Encoding::Cp437;
 };
 // The count when the import ended; none when the dialog goes on (the source was not found).
 using ImportOutcome = std::optional<ImportCount>;

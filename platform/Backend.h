@@ -23,7 +23,10 @@ class Backend {
     // True when a pointing device exists (GtMouseReset reports a mouse).
     virtual bool mousePresent() = 0;
     // One keyboard read without waiting; nothing when no key is there. May throw ProgramStop.
+    // keys::TextInput stands for a piece of the window's text input, in order with the keys.
     virtual std::optional<Key> pollKey() = 0;
+    // The UTF-8 text of the keys::TextInput that pollKey returned last.
+    virtual std::string takeTextInput() { return {}; }
     // The mouse as of now; also a poll of the input. May throw ProgramStop.
     virtual MouseInput pollMouse() = 0;
     // Shows the frame if it changed; `pointerVisible` switches the pointer overlay.

@@ -22,6 +22,9 @@ constexpr unsigned char Up = 72, Down = 80, Left = 75, Right = 77, Home = 71, En
 // code of their key, so that they differ from the screen symbols 22 and 3 typed as text.
 constexpr Key Paste{0x16, 0x2F};
 constexpr Key Copy{0x03, 0x2E};
+// Text of the window's text input, as its UTF-8 (Backend::takeTextInput): the kit types it, a
+// character that code page 437 lacks as its substitute. No key of the keyboard has this code.
+constexpr Key TextInput{0x00, 0xFF};
 // The scan code of Alt+letter (A-Z), 0 for anything else.
 unsigned char altScanCode(char letter);
 }  // namespace keys

@@ -305,20 +305,26 @@ std::string Kit::GtInputLine(int row, int col, int colour, int maxLength, int mo
             }
         }
     };
-    auto accepts = [&](unsigned char c) {
+    auto accepts = [&](const Key& key) {
+        unsigned char c = key.ch;
+        // Any character: every code of code page 437 that a key or the clipboard gives, the
+        // symbols below the blank (§ is 21, ¶ 20) among them. A key with a scan code of its own
+        // (Ctrl+C) is a command, not a character, and the Tab key moves on elsewhere: in a line
+        // it would type the ring symbol of its code.
+        if (mode == 3) return key.scan == 0 && c != keys::Tab;
         if (mode == 2) {
             if (c >= '0' && c <= '9') return true;
             if (c == '.') return typed.find('.') == std::string::npos;
             if (c == '-') return typed.empty();
             return false;
         }
-        if (mode == 3) return c >= 32;
         return c >= 32 && c <= 'z';
     };
     if (maxLength <= 0) return typed;
-    // What a paste typed beyond the end of this input belongs to it, not to the screen after.
+    // What a paste or a substitute typed beyond the end of this input belongs to it, not to
+    // the screen after.
     struct DropTypeAhead {
-        std::deque<Key>& keys;
+        std::deque<TypedAhead>& keys;
         ~DropTypeAhead() { keys.clear(); }
     } dropTypeAhead{typeAhead_};
     cursor();
@@ -348,7 +354,7 @@ std::string Kit::GtInputLine(int row, int col, int colour, int maxLength, int mo
             }
             continue;
         }
-        if (!accepts(c)) continue;
+        if (!accepts(*key)) continue;
         cursor();
         screen_.drawGlyph(inputX + static_cast<int>(typed.size()) * 8, y0, c, colour & 0xFF, -1,
                           false, true);
@@ -544,7 +550,30 @@ void Kit::typeClipboard() {
     }
     for (size_t i = 0; i < typed.size(); ++i)
         typeAhead_.insert(typeAhead_.begin() + static_cast<std::ptrdiff_t>(i),
-                          Key::character(static_cast<unsigned char>(typed[i])));
+                          {Key::character(static_cast<unsigned char>(typed[i])), true});
+    if (dropped) beep();
+}
+
+std::optional<Key> Kit::nextPastedKey() const {
+    if (typeAhead_.empty() || !typeAhead_.front().pasted) return std::nullopt;
+    return typeAhead_.front().key;
+}
+
+void Kit::typeTextInput(const std::string& text) {
+    bool dropped = false;
+    auto type = [&](unsigned char c) { typeAhead_.push_back({Key::character(c), false}); };
+    for (char32_t u : cp437::decodeUtf8(text)) {
+        if (u < 0x20 || u == 0x7F) continue;
+        if (int c = cp437::fromUnicode(u); c > 0) {
+            type(static_cast<unsigned char>(c));
+            continue;
+        }
+        // The table of substitutes the paste uses, for what code page 437 lacks.
+        bool known = false;
+        std::string_view sub = utf8::substitute(u, &known);
+        if (!known) dropped = true;
+        for (char c : sub) type(static_cast<unsigned char>(c));
+    }
     if (dropped) beep();
 }
 
@@ -552,14 +581,22 @@ void Kit::typeClipboard() {
 
 std::optional<Key> Kit::readKey() {
     present();
-    if (!typeAhead_.empty()) {
-        Key k = typeAhead_.front();
+    auto typedAhead = [this] {
+        TypedAhead t = typeAhead_.front();
         typeAhead_.pop_front();
-        return k;
-    }
+        lastKeyPasted_ = t.pasted;
+        return t.key;
+    };
+    if (!typeAhead_.empty()) return typedAhead();
+    lastKeyPasted_ = false;
     if (beforeInput_) beforeInput_();
     std::optional<Key> key = backend_.pollKey();
     afterPoll();
+    if (key && *key == keys::TextInput) {
+        typeTextInput(backend_.takeTextInput());
+        if (typeAhead_.empty()) return std::nullopt;
+        return typedAhead();
+    }
     return key;
 }
 

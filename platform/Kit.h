@@ -67,8 +67,10 @@ class Kit {
     unsigned char readCell(int row, int col) const { return screen_.readCell(row, col); }
     // Reads a line at the cell: Enter ends, Backspace deletes, ESC returns "\x1b", input ends
     // by itself at maxLength. Mode 2: digits, one "." and a leading "-"; mode 3: any
-    // character; other modes: blank to "z". The text is XORed in `colour`. A paste (Ctrl+V,
-    // Shift+Ins) types the clipboard; what it typed past the end of the input is dropped.
+    // character (every CP437 code but 0, the symbols below the blank such as § 21 and ¶ 20
+    // included; only Enter, Esc and Backspace act as keys); other modes: blank to "z". The text
+    // is XORed in `colour`. A paste (Ctrl+V, Shift+Ins) types the clipboard; what it or a
+    // character typed as several (a substitute) gave past the end of the input is dropped.
     std::string GtInputLine(int row, int col, int colour, int maxLength, int mode,
                             const std::string& prompt);
 
@@ -105,7 +107,9 @@ class Kit {
     int64_t GtDiskFreeKB(const std::string& drive);
 
     // --- input and time ---
-    // One key without waiting; presents the frame first. Pasted keys come first.
+    // One key without waiting; presents the frame first. Pasted keys come first, and the
+    // characters of the window's text input (keys::TextInput) are typed here: see
+    // typeTextInput.
     std::optional<Key> readKey();
     // Waits ms milliseconds with the frame shown.
     void pause(int ms);
@@ -135,6 +139,16 @@ class Kit {
     // typed keys ahead of any key the user types next; one beep when characters had to be left
     // out.
     void typeClipboard();
+    // Whether the key readKey gave last came from a paste; and the key the paste gives next
+    // (nothing when the paste has given all its keys), so that a screen can tell a line that
+    // the paste ends from one it goes on typing.
+    bool lastKeyPasted() const { return lastKeyPasted_; }
+    std::optional<Key> nextPastedKey() const;
+    // The window's text input (UTF-8) typed as keys: a character with a CP437 form as itself,
+    // one without as its substitute (utf8::substitute: "EUR" for the euro sign, "-" for the
+    // dashes ...), each character of the substitute a key; one beep when a character has
+    // neither. Control characters are left out (their keys come as key presses).
+    void typeTextInput(const std::string& utf8);
 
     bool pointerShown() const { return pointerShown_; }
     // Area of a defined button, for the program's own drawing (inclusive corners).
@@ -172,6 +186,13 @@ class Kit {
     std::vector<SavedArea> saved_;
     std::function<void()> refusedClose_;
     std::function<void()> beforeInput_;
-    std::deque<Key> typeAhead_;      // pasted keys not yet read
+    // Keys typed ahead and not yet read: a paste, or a character of the text input that came
+    // as several (a substitute).
+    struct TypedAhead {
+        Key key;
+        bool pasted;
+    };
+    std::deque<TypedAhead> typeAhead_;
+    bool lastKeyPasted_ = false;
     std::vector<uint8_t> backdrop_;  // the visible screen as keepBackdrop saw it
 };

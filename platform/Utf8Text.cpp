@@ -254,21 +254,27 @@ size_t asciiRunEnd(std::string_view text, size_t at) {
     return at;
 }
 
-}  // namespace
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(3);
+    return text;
+}
 
-Counts toCp437Into(std::string& out, std::string_view text, size_t most) {
+// Converts `text` (its byte-order mark taken off) into `out` until `out` holds `most` bytes or
+// more (the last character may pass it) or the text ends; `at` tells where it stopped.
+Counts convert(std::string& out, std::string_view text, size_t most, size_t& at) {
     out.clear();
     out.reserve(std::min(text.size(), most));
     Counts counts;
-    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(3);
     const TwoByteForms& forms = twoByteForms();
-    size_t at = 0;
+    at = 0;
     while (at < text.size() && out.size() < most) {
         // A run of ASCII is taken as it stands.
         const size_t run = at;
         at = asciiRunEnd(text, at);
         if (at > run) {
-            out.append(text.data() + run, std::min(at - run, most - out.size()));
+            size_t take = std::min(at - run, most - out.size());
+            out.append(text.data() + run, take);
+            at = run + take;
             continue;
         }
         const unsigned char lead = static_cast<unsigned char>(text[at]);
@@ -297,13 +303,39 @@ Counts toCp437Into(std::string& out, std::string_view text, size_t most) {
         at += n;
         appendForm(out, cp, counts);
     }
+    return counts;
+}
+
+}  // namespace
+
+bool appendCp437(std::string& out, char32_t c) {
+    Counts counts;
+    appendForm(out, c, counts);
+    return counts.substituted != 0;
+}
+
+void cutTo(Converted& out, std::string_view rest, size_t most) {
+    auto blanks = [](std::string_view s) { return s.find_first_not_of(' ') == s.npos; };
+    if (out.text.size() > most) {
+        out.cut = !blanks(std::string_view(out.text).substr(most));
+        out.text.resize(most);
+    }
+    out.cut = out.cut || !blanks(rest);
+}
+
+Counts toCp437Into(std::string& out, std::string_view text, size_t most) {
+    size_t at = 0;
+    Counts counts = convert(out, withoutByteOrderMark(text), most, at);
     if (out.size() > most) out.resize(most);
     return counts;
 }
 
 Converted toCp437(std::string_view text, size_t most) {
     Converted out;
-    out.substituted = toCp437Into(out.text, text, most).substituted;
+    text = withoutByteOrderMark(text);
+    size_t at = 0;
+    out.substituted = convert(out.text, text, most, at).substituted;
+    cutTo(out, text.substr(at), most);
     return out;
 }
 

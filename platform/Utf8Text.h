@@ -1,7 +1,8 @@
 #pragma once
 // Text from today's programs on its way in: UTF-8 turned into the program's code page 437, with
-// one table of substitutes for the characters code page 437 lacks. The exchange file's reader,
-// the clipboard paste and judex-import use the same table.
+// one table of substitutes for the characters code page 437 lacks. The exchange file's reader
+// (of UTF-8 and of Windows-1252, platform/TextEncoding.h), the keyboard, the clipboard paste and
+// judex-import use the same table.
 
 #include <cstdint>
 #include <string>
@@ -44,10 +45,12 @@ std::string_view substitute(char32_t c, bool* known);
 // substitute, or "?" when the table has none. `substituted` counts the characters that were not
 // taken over as themselves (malformed bytes count as one "?" each). A byte-order mark at the
 // start is skipped. The text is cut after `most` bytes of code page 437: only what it keeps is
-// counted (a substitute cut there counts).
+// counted (a substitute cut there counts), and `cut` tells whether what it left off holds
+// anything but blanks.
 struct Converted {
     std::string text;
     int64_t substituted = 0;
+    bool cut = false;
 };
 Converted toCp437(std::string_view utf8Text, size_t most = std::string_view::npos);
 
@@ -60,5 +63,11 @@ struct Counts {
 // toCp437 into `out`, whose old content it replaces (a loop keeps its room).
 Counts toCp437Into(std::string& out, std::string_view utf8Text,
                    size_t most = std::string_view::npos);
+// One character appended in code page 437 as toCp437 converts it: the table's substitute, else
+// its own code, else "?". True when it was not taken over as itself.
+bool appendCp437(std::string& out, char32_t c);
+// Cuts a converted text to `most` bytes; `rest` is the input left unconverted. Sets `cut` when
+// the text past `most` or the rest holds anything but blanks.
+void cutTo(Converted& out, std::string_view rest, size_t most);
 
 }  // namespace utf8

@@ -23,7 +23,8 @@ data=${JUDEX_DATA:-$HOME/JUDEX}
 if [ ! -d "$data" ]; then
   mkdir -p "$data"
   cp data/demo/judex.doc "$data/"
-  echo "Datenverzeichnis $data angelegt (leer; Beispieldaten mit: scripts/run.sh --demo)."
+  # With --demo the copy below says what the new directory holds.
+  [ "$demo" = yes ] || echo "Datenverzeichnis $data angelegt (leer; Beispieldaten mit: scripts/run.sh --demo)."
 fi
 if [ "$demo" = yes ]; then
   if ls "$data"/[Jj][Xx][Kk][Aa]?[Aa].[Jj][Xx][Dd] >/dev/null 2>&1; then

@@ -14,9 +14,8 @@
 
 namespace {
 
-constexpr size_t FieldBytes = Datensatz::FieldWidth;    // A, G and S records
-constexpr size_t TextBytes = Datensatz::TextLength;     // T records: 15 lines
-constexpr size_t TextLineBytes = Datensatz::LineWidth;  // one text line
+constexpr size_t FieldBytes = Datensatz::FieldWidth;  // A, G and S records
+constexpr size_t TextBytes = Datensatz::TextLength;   // T records: 15 lines
 static_assert(RubrikReader::Padding >= TermMatcher::Padding);
 
 // The most workers a scan uses.
@@ -163,20 +162,22 @@ const unsigned char* bytes(const char* p) {
 }
 
 // Whether the term occurs in one of the three short fields of record i of the block.
-bool inShortFields(const TermMatcher& m, const unsigned char* a, const unsigned char* g,
+bool inShortFields(const TermTest& m, const unsigned char* a, const unsigned char* g,
                    const unsigned char* s, size_t i) {
     size_t at = i * FieldBytes;
-    return m.inAktenzeichen(a + at) || m.inLines(g + at, FieldBytes, FieldBytes) ||
-           m.inLines(s + at, FieldBytes, FieldBytes);
+    return m.inShortFields(a + at, g + at, s + at);
 }
 
-bool inText(const TermMatcher& m, const unsigned char* t, size_t i) {
-    return m.inLines(t + i * TextBytes, TextBytes, TextLineBytes);
+bool inText(const TermTest& m, const unsigned char* t, size_t i) {
+    return m.inText(t + i * TextBytes);
 }
 
 // The hits of a chunk, after the worker's arena: reads the mappings, so it runs under the
-// guard and holds nothing that needs its destructor.
-void scanChunk(const Chunk& chunk, const TermMatcher& m1, const TermMatcher* m2, Worker& w) {
+// guard and holds nothing that needs its destructor. The rule of RecordTest::hit, block by
+// block.
+void scanChunk(const Chunk& chunk, const RecordTest& test, Worker& w) {
+    const TermTest& m1 = test.first();
+    const TermTest* m2 = test.second();
     const RubrikReader& f = chunk.files->files;
     const int rubrik = f.rubrik();
     const int64_t end = chunk.first + chunk.count;
@@ -251,9 +252,7 @@ HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms
         for (int64_t first = 0; first < f.records; first += chunkRecords)
             chunks.push_back({&f, first, std::min<int64_t>(chunkRecords, f.records - first)});
 
-    TermMatcher m1(terms.term1);
-    TermMatcher m2(terms.term2);
-    const TermMatcher* second = terms.andSearch ? &m2 : nullptr;
+    const RecordTest test(terms);
 
     // One Worker for each worker the pool may give, each with its arenas: its share of the
     // records, and a quarter more for an uneven share.
@@ -269,7 +268,7 @@ HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms
         w.makeRoom(static_cast<size_t>(chunk.count));
         const size_t before = w.used;
         const RubrikReader& f = chunk.files->files;
-        f.guarded([&] { scanChunk(chunk, m1, second, w); });
+        f.guarded([&] { scanChunk(chunk, test, w); });
         found[i] = {w.arena + before, w.used - before};
         for (int p = 0; p < record_part::Count; ++p) f.release(p, chunk.first, chunk.count);
     });

@@ -8,11 +8,13 @@
 
 namespace {
 
-// Upper case of every byte, built once from the code page's rule.
+// Upper case of every byte, built once from the code page's rule. A byte 0 is a stored blank:
+// it compares as one with the blank of a phrase (no other term holds a blank or a byte 0).
 struct FoldTable {
     std::array<unsigned char, 256> upper{};
     FoldTable() {
         for (int c = 0; c < 256; ++c) upper[c] = cp437::upperCase(static_cast<unsigned char>(c));
+        upper[0] = ' ';
     }
 };
 const FoldTable& fold() {
@@ -46,6 +48,8 @@ int frequency(unsigned char upper) {
         case 0x9A:  // Ü
         case 0xE1:  // ß
             return 4;
+        case ' ':  // the blank of a phrase: the most common byte of the files, padding included
+            return 400;
         default:
             return 1;
     }
@@ -168,6 +172,27 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2"))) size_t packAktenzeichen(
     return static_cast<size_t>(__builtin_popcountll(keep));
 }
 
+bool blank(char c) {
+    return c == ' ' || c == '\0';
+}
+
+// A part of the input as a phrase: upper-cased, each run of blanks one blank, none at its ends;
+// empty when no blank is left inside it.
+std::string phraseOf(std::string_view part) {
+    std::string p;
+    bool gap = false;
+    for (char c : part) {
+        if (blank(c)) {
+            gap = !p.empty();
+            continue;
+        }
+        if (gap) p += ' ';
+        gap = false;
+        p += c;
+    }
+    return p.find(' ') == std::string::npos ? std::string() : upperCased(std::move(p));
+}
+
 }  // namespace
 
 SearchTerms prepareTerms(const std::string& input) {
@@ -175,14 +200,19 @@ SearchTerms prepareTerms(const std::string& input) {
     t.searchTerm = upperCased(input);
     std::string s;
     for (char c : input)
-        if (c != ' ' && c != '\0') s += c;
+        if (!blank(c)) s += c;
     size_t plus = s.find('+');
     if (plus != std::string::npos && s.size() >= 3) {
         t.andSearch = true;
         t.term1 = upperCased(s.substr(0, plus));
         t.term2 = upperCased(s.substr(plus + 1));
+        // Blanks are no "+": the input's first one is the one that splits s.
+        size_t inputPlus = input.find('+');
+        t.phrase1 = phraseOf(std::string_view(input).substr(0, inputPlus));
+        t.phrase2 = phraseOf(std::string_view(input).substr(inputPlus + 1));
     } else {
         t.term1 = upperCased(s);
+        t.phrase1 = phraseOf(input);
     }
     return t;
 }
@@ -253,4 +283,32 @@ bool TermMatcher::inAktenzeichen(const unsigned char* field) const {
     if (n == 0) return false;
     std::memset(packed + n, 0, sizeof packed - n);
     return inLines(packed, n, n);
+}
+
+TermTest::TermTest(const std::string& term, const std::string& phrase) : term_(term) {
+    if (!phrase.empty()) phrase_.emplace(phrase);
+}
+
+bool TermTest::inShortFields(const unsigned char* a, const unsigned char* g,
+                             const unsigned char* s) const {
+    constexpr size_t width = Datensatz::FieldWidth;
+    if (term_.inAktenzeichen(a) || term_.inLines(g, width, width) || term_.inLines(s, width, width))
+        return true;
+    return phrase_ && (phrase_->inLines(g, width, width) || phrase_->inLines(s, width, width));
+}
+
+bool TermTest::inText(const unsigned char* t) const {
+    constexpr size_t length = Datensatz::TextLength, line = Datensatz::LineWidth;
+    return term_.inLines(t, length, line) || (phrase_ && phrase_->inLines(t, length, line));
+}
+
+RecordTest::RecordTest(const SearchTerms& terms)
+    : first_(terms.term1, terms.phrase1),
+      second_(terms.term2, terms.phrase2),
+      andSearch_(terms.andSearch) {}
+
+bool RecordTest::hit(const unsigned char* a, const unsigned char* g, const unsigned char* s,
+                     const unsigned char* t) const {
+    auto in = [&](const TermTest& term) { return term.inShortFields(a, g, s) || term.inText(t); };
+    return in(first_) && (!andSearch_ || in(second_));
 }

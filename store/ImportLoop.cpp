@@ -70,6 +70,7 @@ ImportResult runImport(ImportSource& source, RecordImport& target, const Duplica
             ++result.taken;
             ++groupTaken;
             result.substituted += record.substituted;
+            result.cut += record.cut;
         }
         target.commit();
     } catch (const DosError&) {

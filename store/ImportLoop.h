@@ -30,6 +30,8 @@ struct ImportRecord {
     int64_t position = 0;
     // Characters of the source the record holds as substitutes (a UTF-8 source).
     int64_t substituted = 0;
+    // Fields and text lines of the source the record holds cut to their width.
+    int64_t cut = 0;
 };
 
 enum class SourceStep {
@@ -106,6 +108,7 @@ struct ImportResult {
     int64_t taken = 0;        // records written
     int64_t skipped = 0;      // left out as duplicates
     int64_t substituted = 0;  // characters stored as substitutes in the records taken
+    int64_t cut = 0;          // fields and lines cut to their width in the records taken
     bool aborted = false;     // an answer Abort ended it
 };
 

@@ -146,6 +146,7 @@ HeadlessBackend::Turn HeadlessBackend::keyPress(const ScriptItem& item, bool key
     }
     mousePollsWhileKeyWaits_ = 0;
     ++next_;
+    if (item.key == keys::TextInput) textInput_ = item.name;
     return {Turn::Deliver, item.key};
 }
 

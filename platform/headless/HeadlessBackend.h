@@ -51,6 +51,7 @@ class HeadlessBackend : public Backend {
 
     bool mousePresent() override { return options_.mouse; }
     std::optional<Key> pollKey() override;
+    std::string takeTextInput() override { return std::move(textInput_); }
     MouseInput pollMouse() override;
     void present(const Screen& screen, bool pointerVisible) override;
     void pause(int ms) override { clock_.advance(ms); }
@@ -112,4 +113,5 @@ class HeadlessBackend : public Backend {
     bool closeRefused_ = false;
     bool closeEnds_ = false;  // a close on the main menu: Esc at the next keyboard read
     std::string clipboard_;
+    std::string textInput_;  // of the last keys::TextInput delivered
 };

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/Cp437.h"
+#include "platform/Utf8Text.h"
 
 bool parseKeyName(const std::string& name, Key& key) {
     static const std::map<std::string, Key> named = {{"Enter", Key::character(13)},
@@ -99,13 +100,18 @@ ScriptItem emptyItem(ScriptItem::Kind kind) {
     return item;
 }
 
-// "type TEXT": one key press for each character.
+// "type TEXT": one key press for each character; one without a CP437 form comes as the
+// window's text input gives it, its UTF-8 (keys::TextInput).
 void appendTyped(const ScriptLine& line, std::vector<ScriptItem>& items) {
+    if (!utf8::isValid(line.args)) line.bad("text that is not UTF-8");
     for (char32_t cp : cp437::decodeUtf8(line.args)) {
-        int code = cp437::fromUnicode(cp);
-        if (code <= 0) line.bad("character without a code-page-437 form");
         ScriptItem k = emptyItem(ScriptItem::KeyPress);
-        k.key = Key::character(static_cast<unsigned char>(code));
+        if (int code = cp437::fromUnicode(cp); code > 0) {
+            k.key = Key::character(static_cast<unsigned char>(code));
+        } else {
+            k.key = keys::TextInput;
+            cp437::appendUtf8(k.name, cp);
+        }
         items.push_back(k);
     }
 }

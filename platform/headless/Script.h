@@ -24,7 +24,7 @@ struct ScriptItem {
         SetClipboard,  // `name` holds the UTF-8 text
         SaveClipboard  // `name` is the file name
     } kind;
-    Key key{};
+    Key key{};  // keys::TextInput: `name` holds the character's UTF-8
     int x = 0, y = 0;
     int ms = 0;
     std::string name;

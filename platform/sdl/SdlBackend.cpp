@@ -200,7 +200,7 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
             swallowText_ = d.swallowText;
             switch (d.kind) {
                 case sdlkeys::KeyDown::Deliver:
-                    keys_.push_back(d.key);
+                    keys_.push_back({d.key, {}});
                     break;
                 case sdlkeys::KeyDown::ToggleFullScreen:
                     if (!e.key.repeat) toggleFullScreen();
@@ -218,11 +218,8 @@ void SdlBackend::handleEvent(const SDL_Event& e) {
                 swallowText_ = false;
                 break;
             }
-            bool dropped = false;
-            for (Key k : sdlkeys::textKeys(e.text.text, &dropped)) keys_.push_back(k);
-            // A character JUDEX cannot show or store (code page 437 has no code for it): the
-            // user hears that it was not taken.
-            if (dropped) beep();
+            // The kit types it: a character code page 437 lacks as its substitute, or a beep.
+            keys_.push_back({keys::TextInput, e.text.text});
             break;
         }
         case SDL_MOUSEMOTION:
@@ -273,7 +270,7 @@ void SdlBackend::resolveClose() {
     if (closeAllowed_) {
         // Ends the program the way Esc on the main menu does, log included.
         keys_.clear();
-        keys_.push_back(Key::character(keys::Esc));
+        keys_.push_back({Key::character(keys::Esc), {}});
     } else {
         // The kit beeps and the program shows the screen's QUIT button.
         closeRefused_ = true;
@@ -306,9 +303,10 @@ void SdlBackend::poll(bool forMouse) {
 std::optional<Key> SdlBackend::pollKey() {
     poll(false);
     if (keys_.empty()) return std::nullopt;
-    Key k = keys_.front();
+    Input in = std::move(keys_.front());
     keys_.pop_front();
-    return k;
+    textInput_ = std::move(in.text);
+    return in.key;
 }
 
 MouseInput SdlBackend::pollMouse() {

@@ -38,6 +38,7 @@ class SdlBackend : public Backend {
 
     bool mousePresent() override { return true; }
     std::optional<Key> pollKey() override;
+    std::string takeTextInput() override { return std::move(textInput_); }
     MouseInput pollMouse() override;
     void present(const Screen& screen, bool pointerVisible) override;
     void pause(int ms) override;
@@ -91,7 +92,13 @@ class SdlBackend : public Backend {
     bool haveFrame_ = false;
     bool needRedraw_ = false;
 
-    std::deque<Key> keys_;
+    // Key presses and pieces of text input (keys::TextInput with its UTF-8), in their order.
+    struct Input {
+        Key key;
+        std::string text;
+    };
+    std::deque<Input> keys_;
+    std::string textInput_;  // of the keys::TextInput pollKey returned last
     bool swallowText_ = false;
     bool closeAsked_ = false;
     bool closeAllowed_ = false;

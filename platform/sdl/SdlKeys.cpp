@@ -1,7 +1,5 @@
 #include "platform/sdl/SdlKeys.h"
 
-#include "platform/Cp437.h"
-
 namespace sdlkeys {
 namespace {
 
@@ -131,19 +129,6 @@ KeyDown keyDown(SDL_Scancode sc, Uint16 mod) {
         r.key = Key::scanCode(s);
     }
     return r;
-}
-
-std::vector<Key> textKeys(const char* utf8, bool* dropped) {
-    std::vector<Key> out;
-    for (char32_t u : cp437::decodeUtf8(utf8)) {
-        if (u < 0x20 || u == 0x7F) continue;
-        int c = cp437::fromUnicode(u);
-        if (c > 0)
-            out.push_back(Key::character(static_cast<unsigned char>(c)));
-        else if (dropped)
-            *dropped = true;
-    }
-    return out;
 }
 
 int buttonBit(Uint8 sdlButton) {

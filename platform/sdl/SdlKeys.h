@@ -1,12 +1,10 @@
 #pragma once
 // The PC keyboard on top of SDL: a key press becomes a character (Enter, Esc, Tab, Backspace),
 // a zero byte with the PC scan code (cursor block, F1-F10, Alt+letter), copy or paste (Ctrl+C,
-// Ctrl+V, Shift+Ins), a command of the window (full screen, view), or nothing; typed text
-// becomes code-page-437 characters.
+// Ctrl+V, Shift+Ins), a command of the window (full screen, view), or nothing. Typed text goes
+// to the kit as it is (keys::TextInput).
 
 #include <SDL.h>
-
-#include <vector>
 
 #include "platform/Key.h"
 
@@ -22,11 +20,6 @@ struct KeyDown {
 // What a key press with the modifier state `mod` means. Only the left Alt key makes an Alt
 // combination: the right one is AltGr on German layouts and types @, \, {, ...
 KeyDown keyDown(SDL_Scancode scancode, Uint16 mod);
-
-// The CP437 characters of a piece of UTF-8 text input; control characters and characters that
-// code page 437 has no code for are left out. `dropped`, when given, is set when a character
-// was left out for having no CP437 code.
-std::vector<Key> textKeys(const char* utf8, bool* dropped = nullptr);
 
 // The button bit (1 left, 2 right, 4 middle) of an SDL mouse button, 0 for others.
 int buttonBit(Uint8 sdlButton);

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Dos.h"
 #include "platform/DosError.h"
+#include "platform/Kit.h"
 #include "platform/Screen.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlKeys.h"
@@ -34,8 +36,10 @@ class SdlBackendTest : public ::testing::Test {
         SdlBackend::Options o;
         o.scale = 2;
         backend_ = std::make_unique<SdlBackend>(o);
+        kit_ = std::make_unique<Kit>(*backend_, dos_);
     }
     void TearDown() override {
+        kit_.reset();
         backend_.reset();
         SdlBackend::requestStop(0);
     }
@@ -68,10 +72,18 @@ class SdlBackendTest : public ::testing::Test {
         }
         push(e);
     }
-    std::vector<Key> readKeys() {
+    // The keys as the backend gives them (the text input as keys::TextInput).
+    std::vector<Key> polledKeys() {
         std::vector<Key> keys;
         for (int i = 0; i < 20; ++i)
             if (auto k = backend_->pollKey()) keys.push_back(*k);
+        return keys;
+    }
+    // The keys the program reads: through the kit, which types the text input.
+    std::vector<Key> readKeys() {
+        std::vector<Key> keys;
+        for (int i = 0; i < 20; ++i)
+            if (auto k = kit_->readKey()) keys.push_back(*k);
         return keys;
     }
     // The colour the window shows at its pixel (x, y).
@@ -89,6 +101,8 @@ class SdlBackendTest : public ::testing::Test {
     }
 
     std::unique_ptr<SdlBackend> backend_;
+    Dos dos_;
+    std::unique_ptr<Kit> kit_;
 };
 
 Key ch(unsigned char c) {
@@ -155,26 +169,37 @@ TEST_F(SdlBackendTest, KeyPressesGiveThePcKeys) {
     }
 }
 
+// The text input reaches the program as code page 437; what it lacks as the substitute the
+// paste types, each of its characters a key; what has neither is left out with one beep.
 TEST_F(SdlBackendTest, TextBecomesCodePage437) {
     struct Case {
         const char* utf8;
         std::vector<Key> keys;
+        int beeps;
     };
     const Case cases[] = {
-        {"a", {ch('a')}},
-        {"ä", {ch(0x84)}},
-        {"ÄÖÜ", {ch(0x8E), ch(0x99), ch(0x9A)}},
-        {"öüß", {ch(0x94), ch(0x81), ch(0xE1)}},
-        {"§", {ch(0x15)}},
-        {"°", {ch(0xF8)}},
-        {" ", {ch(' ')}},
-        {"€", {}},  // no CP437 code
-        {"x€y", {ch('x'), ch('y')}},
-        {"\t\r\x7f", {}},  // control characters come as key presses, not as text
+        {"a", {ch('a')}, 0},
+        {"ä", {ch(0x84)}, 0},
+        {"ÄÖÜ", {ch(0x8E), ch(0x99), ch(0x9A)}, 0},
+        {"öüß", {ch(0x94), ch(0x81), ch(0xE1)}, 0},
+        {"§", {ch(0x15)}, 0},
+        {"¶", {ch(0x14)}, 0},
+        {"°", {ch(0xF8)}, 0},
+        {" ", {ch(' ')}, 0},
+        {"\u00a0", {ch(0xFF)}, 0},  // the no-break space has a code of its own
+        {"€", {ch('E'), ch('U'), ch('R')}, 0},
+        {"x–„y“", {ch('x'), ch('-'), ch('"'), ch('y'), ch('"')}, 0},
+        {"\u1e9e", {ch('S'), ch('S')}, 0},  // capital sharp s
+        {"x\u4e2dy", {ch('x'), ch('y')}, 1},
+        {"\u4e2d\u6587", {}, 1},  // one beep for the piece
+        {"\t\r\x7f", {}, 0},      // control characters come as key presses, not as text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);
-        EXPECT_EQ(sdlkeys::textKeys(c.utf8), c.keys);
+        int before = backend_->beepCount();
+        text(c.utf8);
+        EXPECT_EQ(readKeys(), c.keys);
+        EXPECT_EQ(backend_->beepCount() - before, c.beeps);
     }
 }
 
@@ -183,16 +208,6 @@ TEST_F(SdlBackendTest, ClipboardHoldsTheTextPutOnIt) {
     EXPECT_EQ(backend_->clipboardText(), "Aktenzeichen: 9 O 45/94\nGericht: LG K\u00f6ln");
     backend_->setClipboardText("");
     EXPECT_EQ(backend_->clipboardText(), "");
-}
-
-TEST_F(SdlBackendTest, TypedCharacterWithoutCp437FormBeeps) {
-    text("a");
-    EXPECT_EQ(readKeys(), std::vector<Key>{ch('a')});
-    EXPECT_EQ(backend_->beepCount(), 0);
-    text("\u20ac");   // the euro sign
-    text("x\u1e9e");  // capital sharp s after a character that is taken
-    EXPECT_EQ(readKeys(), std::vector<Key>{ch('x')});
-    EXPECT_EQ(backend_->beepCount(), 2);
 }
 
 TEST_F(SdlBackendTest, KeysArriveInOrderAndAltSwallowsItsText) {
@@ -219,16 +234,16 @@ TEST_F(SdlBackendTest, WindowCloseEndsOnlyWhereAllowed) {
     // Elsewhere than on the main menu: the program is told that the close was refused (it
     // beeps and shows the QUIT button), typed keys stay.
     backend_->setCloseAllowed(false);
-    text("a");
+    keyDown(SDL_SCANCODE_RETURN);
     push(quit);
-    EXPECT_EQ(readKeys(), std::vector<Key>{ch('a')});
+    EXPECT_EQ(polledKeys(), std::vector<Key>{ch(13)});
     EXPECT_TRUE(backend_->takeRefusedClose());
     EXPECT_FALSE(backend_->takeRefusedClose()) << "reported once";
 
     // On the main menu: the program gets Esc, which ends it as QUIT does.
     backend_->setCloseAllowed(true);
     push(quit);
-    EXPECT_EQ(readKeys(), std::vector<Key>{ch(27)});
+    EXPECT_EQ(polledKeys(), std::vector<Key>{ch(27)});
 }
 
 TEST_F(SdlBackendTest, StopSignalEndsTheProgramAtItsNextPoll) {
@@ -355,7 +370,8 @@ TEST_F(SdlBackendTest, IdlePollsWaitInsteadOfSpinning) {
     // A key that is there is read at once.
     text("a");
     start = std::chrono::steady_clock::now();
-    EXPECT_EQ(backend_->pollKey(), std::optional<Key>(ch('a')));
+    EXPECT_EQ(backend_->pollKey(), std::optional<Key>(keys::TextInput));
+    EXPECT_EQ(backend_->takeTextInput(), "a");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(8));
 }
 

@@ -41,7 +41,7 @@ shot viewer
 key Esc
 shot main2
 key n
-type Müller ÄÖÜß §° äöü
+type Müller ÄÖÜß §° äöü 5 € – „x“
 shot typed
 key Alt+U
 shot picker
@@ -151,7 +151,8 @@ expect_screen viewer
 xdotool key Escape
 expect_screen main2 330
 xdotool key n
-xdotool type --delay 40 'Müller ÄÖÜß §° äöü'
+# € – „ “ have no code-page-437 form: typed as their substitutes, EUR - " ".
+xdotool type --delay 40 'Müller ÄÖÜß §° äöü 5 € – „x“'
 expect_screen typed
 xdotool key alt+u
 expect_screen picker

@@ -1,6 +1,7 @@
 // The reader of the ASCII exchange file on any bytes, read as code page 437 or converted from
-// UTF-8: records are read (or skipped after a format error) until the file ends; only error 62
-// (the file ends inside a record) may come out. A converted field never exceeds its width.
+// UTF-8 or Windows-1252: records are read (or skipped after a format error) until the file ends;
+// only error 62 (the file ends inside a record) may come out. A converted field never exceeds its
+// width.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AsciiLineReader in(fuzzInputFile(data, size));
     try {
         // Every record takes at least one line, and every line at least one byte.
-        for (size_t n = 0; n <= size + 1 && !in.atEnd(); ++n) {
+        for (size_t n = 0; n <= size + 1 && in.recordsLeft(); ++n) {
             AsciiRecord record;
             if (readAsciiRecord(in, record) == AsciiRead::FormatError) {
                 skipAsciiRecord(in);
@@ -20,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (record.rubrik < 1 || record.rubrik > 10) __builtin_trap();
                 Datensatz d = record.datensatz();
                 if (d.aktenzeichen.size() != Datensatz::FieldWidth) __builtin_trap();
-                if (in.utf8() && (record.gericht.size() > Datensatz::FieldWidth ||
-                                  record.text[0].size() > Datensatz::LineWidth))
+                if (in.encoding() != text_encoding::Encoding::Cp437 &&
+                    (record.gericht.size() > Datensatz::FieldWidth ||
+                     record.text[0].size() > Datensatz::LineWidth))
                     __builtin_trap();
             }
         }

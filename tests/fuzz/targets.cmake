@@ -6,7 +6,7 @@
 judex_fuzz_target(pcx FuzzPcx.cpp platform/Pcx.cpp platform/Screen.cpp platform/Cp437.cpp)
 judex_fuzz_target(list-input FuzzListInput.cpp platform/TextFormat.cpp)
 judex_fuzz_target(script FuzzScript.cpp platform/headless/Script.cpp platform/Cp437.cpp
-  platform/Faults.cpp platform/Key.cpp)
+  platform/Utf8Text.cpp platform/Faults.cpp platform/Key.cpp)
 judex_fuzz_target(journal FuzzJournal.cpp store/Journal.cpp store/RecordFileWriting.cpp
   platform/Dos.cpp platform/FileCase.cpp platform/Faults.cpp platform/Cp437.cpp)
 judex_fuzz_target(memo MemoFileFuzz.cpp search/MemoFile.cpp platform/Dos.cpp platform/FileCase.cpp
@@ -14,7 +14,7 @@ judex_fuzz_target(memo MemoFileFuzz.cpp search/MemoFile.cpp platform/Dos.cpp pla
   platform/WorkerPool.cpp)
 judex_fuzz_target(exchange FuzzAsciiExchange.cpp exchange/AsciiExchange.cpp store/ImportedRecord.cpp
   platform/Dos.cpp platform/FileCase.cpp platform/Faults.cpp platform/Cp437.cpp
-  platform/TextFormat.cpp platform/Utf8Text.cpp)
+  platform/TextFormat.cpp platform/Utf8Text.cpp platform/TextEncoding.cpp)
 judex_fuzz_target(help FuzzHelpText.cpp help/HelpText.cpp platform/Dos.cpp platform/FileCase.cpp
   platform/Faults.cpp platform/Cp437.cpp)
 judex_fuzz_target(csv FuzzCsvImport.cpp tools/judex-import/CsvReader.cpp

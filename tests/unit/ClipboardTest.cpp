@@ -2,6 +2,7 @@
 // and lines put on it; and judex-play's own clipboard in a script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -158,5 +159,83 @@ TEST(Clipboard, PasteInTheEditorTypesTheClipboard) {
             EXPECT_EQ(p.cells("form"), t.cells("form")) << key;
             EXPECT_EQ(beeps(p.trace), c.beeps + beeps(t.trace)) << key;
         }
+    }
+}
+
+namespace {
+
+// A text line of exactly 78 characters: words that a carry would take along, the last one
+// ending in the last column.
+std::string fullLine(int n) {
+    std::string line = "Zeile " + std::to_string(n) + " des Urteils, die bis an den Rand reicht:";
+    while (line.size() < 78) line += " Wort";
+    line.resize(77);
+    if (line.back() == ' ') line.back() = 'x';
+    return line + "z";
+}
+
+std::string lines(const std::vector<std::string>& text) {
+    std::string t;
+    for (const std::string& l : text) {
+        std::string line = cp(l);
+        line.resize(78, ' ');
+        t += line;
+    }
+    return t;
+}
+
+// The record as the form shows it: every byte 0 a blank, each part padded to its width.
+std::string shown(std::string part, size_t width) {
+    part.resize(width, ' ');
+    std::replace(part.begin(), part.end(), '\0', ' ');
+    return part;
+}
+
+}  // namespace
+
+// A record copied in the viewer (Ctrl+C) and pasted into an empty form gives the same record
+// back: a line that fills its row ends there, and the empty lines between stay as they were.
+TEST(Clipboard, ARecordCopiedAndPastedIntoAnEmptyFormComesBackTheSame) {
+    const std::string sixty(60, 'A');
+    std::vector<std::string> fifteen;
+    for (int n = 1; n <= 15; ++n) fifteen.push_back(fullLine(n));
+    struct Case {
+        const char* what;
+        DataDir::Record record;
+    } cases[] = {
+        {"fifteen full lines", {"4 U 1/99", "AG K\x94ln", "Kauf", lines(fifteen)}},
+        {"a full line and the next",
+         {"1 BvR 12/95", "BVerfG", "Gleichheit", lines({fullLine(1), "Zweite Zeile."})}},
+        {"a full line that ends in a full stop",
+         {"AZ", "LG", "Wort", lines({std::string(69, 'x') + "tigt, s..", "Zweite Zeile."})}},
+        {"empty lines between",
+         {"12 O 345/93", "", "Miete",
+          lines({fullLine(1), "", "", fullLine(4), "kurz", "", fullLine(7)})}},
+        {"the last line only",
+         {"", "", "",
+          lines({"", "", "", "", "", "", "", "", "", "", "", "", "", "", fullLine(15)})}},
+        {"fields of 60",
+         {sixty, std::string(59, 'b') + "c", std::string(30, 'd') + " " + std::string(29, 'e'),
+          lines({fullLine(1)})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataDir d;
+        writeTitlesAzCheckOff(d);
+        d.addRecords(1, {c.record});
+        auto r = play(d, std::string(kToMainMenu) +
+                             "key 1\nkey Ctrl+C\nkey Esc\nkey n\nkey Ctrl+V\nkey Alt+U\nkey Enter\n"
+                             "key Esc\n");
+        ASSERT_EQ(r.exitCode, 0);
+        const std::string parts[] = {"A", "G", "S", "T"};
+        const size_t widths[] = {60, 60, 60, 1170};
+        for (int p = 0; p < 4; ++p) {
+            std::string file = r.file("JXKAA" + parts[p] + ".jxd");
+            ASSERT_EQ(file.size(), 2 * widths[p]) << parts[p];
+            EXPECT_EQ(shown(file.substr(widths[p]), widths[p]),
+                      shown(file.substr(0, widths[p]), widths[p]))
+                << parts[p];
+        }
+        EXPECT_EQ(r.trace.find("beep"), std::string::npos);
     }
 }

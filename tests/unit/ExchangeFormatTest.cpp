@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "exchange/AsciiExchange.h"
 #include "platform/DosError.h"
@@ -136,8 +137,11 @@ TEST(AsciiExchange, WrittenRecordsReadBack) {
 
 namespace {
 
-// The records of an exchange file as the import reads them, and whether it was read as UTF-8.
+using text_encoding::Encoding;
+
+// The records of an exchange file as the import reads them, and how it was read.
 struct ReadBack {
+    Encoding encoding = Encoding::Cp437;
     bool utf8 = false;
     std::vector<AsciiRecord> records;
 };
@@ -146,9 +150,10 @@ ReadBack readBack(const std::string& bytes) {
     d.write("x.txt", bytes);
     AsciiLineReader in((d.path() / "x.txt").string());
     ReadBack out;
-    out.utf8 = in.utf8();
+    out.encoding = in.encoding();
+    out.utf8 = out.encoding == Encoding::Utf8;
     AsciiRecord rec;
-    while (!in.atEnd()) {
+    while (in.recordsLeft()) {
         EXPECT_EQ(readAsciiRecord(in, rec), AsciiRead::Record);
         out.records.push_back(rec);
     }
@@ -173,6 +178,7 @@ TEST(AsciiExchange, Utf8FilesAreConvertedAndCp437FilesReadAsTheyAre) {
         int rubrik;
         std::string gericht, stichwort, text1;
         int64_t substituted;
+        int64_t cut = 0;
     } cases[] = {
         {"UTF-8 umlauts and the section sign, LF",
          " 1\nAZ 1\nOLG D\xC3\xBCsseldorf\n\xC2\xA7 8 StVO\nEOF\n", true, 1, "OLG D\x81sseldorf",
@@ -200,7 +206,11 @@ TEST(AsciiExchange, Utf8FilesAreConvertedAndCp437FilesReadAsTheyAre) {
         {"widths count the converted bytes",
          " 1\r\nAZ\r\n" + repeated("\xC3\xA4", 61) + "\r\nS\r\n" + repeated("\xE2\x82\xAC", 30) +
              "\r\nEOF\r\n",
-         true, 1, std::string(60, '\x84'), "S", repeated("EUR", 26), 26},
+         true, 1, std::string(60, '\x84'), "S", repeated("EUR", 26), 26, 2},
+        // Blanks past the width are no cut.
+        {"blanks past the width",
+         " 1\r\nAZ\r\n\xC3\xA4" + std::string(70, ' ') + "\r\nS\r\nEOF\r\n", true, 1,
+         "\x84" + std::string(59, ' '), "S", "", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +223,7 @@ TEST(AsciiExchange, Utf8FilesAreConvertedAndCp437FilesReadAsTheyAre) {
         EXPECT_EQ(r.stichwort, c.stichwort);
         EXPECT_EQ(r.text[0], c.text1);
         EXPECT_EQ(r.substituted, c.substituted);
+        EXPECT_EQ(r.cut, c.cut);
         EXPECT_EQ(r.datensatz().gericht, (c.gericht + std::string(60, ' ')).substr(0, 60));
     }
 }
@@ -268,13 +279,16 @@ TEST(AsciiExchange, Fixtures) {
         {"good/utf8-lf.txt", {1, 6}},
         {"good/utf8-bom-crlf.txt", {1, 6}},
         {"good/cp437-umlauts.txt", {1}},
+        {"good/cp437-dos-judex.txt", {5}},
+        {"good/windows-1252-crlf.txt", {5}},
+        {"good/long-fields.txt", {1}},
+        {"good/blank-lines-after-end.txt", {6}},
         {"malformed/rubrik-11.txt", {0, 2}},
         {"malformed/rubrik-0.txt", {0, 2}},
         {"malformed/rubrik-no-digits.txt", {0, 2}},
         {"malformed/rubrik-four-characters.txt", {0, 2}},
         {"malformed/rubrik-empty.txt", {0, 2}},
         {"malformed/sixteen-lines.txt", {0, 4}},
-        {"malformed/empty-line-after-end.txt", {6, 0}},
         {"malformed/ends-inside-record.txt", {7}, true},
     };
     const fs::path dir = fs::path(JUDEX_SOURCE_DIR) / "tests" / "fixtures" / "exchange";
@@ -287,7 +301,7 @@ TEST(AsciiExchange, Fixtures) {
         AsciiRecord rec;
         std::vector<int> outcome;
         try {
-            while (!in.atEnd()) {
+            while (in.recordsLeft()) {
                 if (readAsciiRecord(in, rec) == AsciiRead::Record) {
                     outcome.push_back(rec.rubrik);
                 } else {
@@ -306,4 +320,86 @@ TEST(AsciiExchange, Fixtures) {
     size_t files = 0;
     for (const auto& e : fs::recursive_directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, seen);
+}
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(fs::path(JUDEX_SOURCE_DIR) / "tests" / "fixtures" / "exchange" / name,
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// A file from a German Windows is read as Windows-1252, what code page 437 lacks as its
+// substitute; an export of a DOS JUDEX, box characters and all, stays code page 437.
+TEST(AsciiExchange, Windows1252AndCodePage437FilesAreToldApart) {
+    ReadBack windows = readBack(fixture("good/windows-1252-crlf.txt"));
+    EXPECT_EQ(windows.encoding, Encoding::Windows1252);
+    ASSERT_EQ(windows.records.size(), 1u);
+    const AsciiRecord& w = windows.records[0];
+    EXPECT_EQ(w.stichwort, cp("Schönheitsreparaturen - Quotenabgeltung"));
+    EXPECT_EQ(w.text[0], cp("§ 307 BGB: \"Quotenabgeltungsklauseln\" sind unwirksam."));
+    EXPECT_EQ(w.text[1], cp("Der Mieter muss über 300 EUR nicht zahlen."));
+    EXPECT_EQ(w.substituted, 4);
+
+    ReadBack dos = readBack(fixture("good/cp437-dos-judex.txt"));
+    EXPECT_EQ(dos.encoding, Encoding::Cp437);
+    ASSERT_EQ(dos.records.size(), 1u);
+    const Datensatz d = dos.records[0].datensatz();
+    EXPECT_EQ(d.gericht.substr(0, 13), cp("LG Düsseldorf"));
+    EXPECT_EQ(d.text[0].substr(0, 26), cp("Widerspruch nach § 574 BGB"));
+    EXPECT_EQ(d.text[1].substr(0, 40), std::string(40, '\xC4'));
+    EXPECT_EQ(dos.records[0].substituted, 0);
+
+    EXPECT_EQ(readBack(fixture("good/lf-line-ends.txt")).encoding, Encoding::Cp437);  // ASCII
+}
+
+// A field or text line longer than its width is cut; the record counts the ones that lost more
+// than blanks.
+TEST(AsciiExchange, FieldsCutToTheirWidthAreCounted) {
+    ReadBack got = readBack(fixture("good/long-fields.txt"));
+    ASSERT_EQ(got.records.size(), 1u);
+    const AsciiRecord& r = got.records[0];
+    EXPECT_EQ(r.cut, 2);  // the Aktenzeichen and text line 1; not the blanks after the others
+    Datensatz d = r.datensatz();
+    EXPECT_EQ(d.aktenzeichen, "AZ " + std::string(57, 'x'));
+    EXPECT_EQ(d.text[0], std::string(78, 'a'));
+}
+
+// Blank lines after the last record's "EOF" (an editor leaves them) are no record; between two
+// records an empty line is still the Rubrik line of a record, a format error.
+TEST(AsciiExchange, BlankLinesAfterTheLastRecordAreNoRecord) {
+    const std::string one = " 6\r\n6 C 2/97\r\nAG Kiel\r\nMiete\r\nText\r\nEOF\r\n";
+    const std::string two = " 2\nAZ\nG\nS\nEOF\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<int> outcome;  // per record: its Rubrik, or 0 for a format error
+    } cases[] = {
+        {"an empty line", one + "\r\n", {6}},
+        {"blanks, tabs and empty lines", one + "   \r\n\t\n\r\n\n  ", {6}},
+        {"blank lines, then byte 26", one + "\r\n\x1a" + two, {6}},
+        {"blank lines past the reader's block", one + std::string(3 << 20, ' '), {6}},
+        {"an empty line between records", one + "\r\n" + two, {6, 0}},
+        {"blank lines, then more", one + std::string(3 << 20, '\n') + two, {6, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataDir d;
+        d.write("x.txt", c.bytes);
+        AsciiLineReader in((d.path() / "x.txt").string());
+        AsciiRecord rec;
+        std::vector<int> outcome;
+        while (in.recordsLeft()) {
+            if (readAsciiRecord(in, rec) == AsciiRead::Record) {
+                outcome.push_back(rec.rubrik);
+            } else {
+                outcome.push_back(0);
+                skipAsciiRecord(in);
+            }
+        }
+        EXPECT_EQ(outcome, c.outcome);
+    }
 }

@@ -24,6 +24,12 @@ TEST(Script, ParsesKeysTextAndMouse) {
     EXPECT_EQ(items[5].key, Key::character(' '));  // "type" keeps the blank
     EXPECT_EQ(items[7].kind, ScriptItem::Click);
     EXPECT_EQ(items[8].ms, 30);
+    // A character without a CP437 form comes as the window's text input gives it.
+    items = parseScript("type \u00a7\u20ac\n");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].key, Key::character(0x15));
+    EXPECT_EQ(items[1].key, keys::TextInput);
+    EXPECT_EQ(items[1].name, "\u20ac");
 }
 
 TEST(Script, BadLinesNameTheirNumber) {
@@ -34,7 +40,7 @@ TEST(Script, BadLinesNameTheirNumber) {
                  {"bogus\n", 1},
                  {"\n\nclick 1\n", 3},
                  {"wait -5\n", 1},
-                 {"type €\n", 1},
+                 {"type a\xff\n", 1},  // no UTF-8
                  {"fault write EWHAT\n", 1},
                  {"key Enter\nclick 99999999999 1\n", 2},  // beyond an int
                  {"wait 99999999999\n", 1},

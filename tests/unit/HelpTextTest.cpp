@@ -179,7 +179,8 @@ TEST(HelpText, MainMenuKeysAreTheMenusKeys) {
         {"S", "Suchen", "key s\n", "Thema: Textsuche"},
         {"M", "Memo", "key m\n", "Thema: Textsuche"},
         {"L", "Liste", "key l\n", "Thema: Stichwortinfo"},
-        {"H", "Hilfe", "key h\n", ""},
+        {"H, F1", "Hilfe", "key h\n", ""},
+        {"H, F1", "Hilfe", "key F1\n", ""},
         {"ESC", "QUIT", "key Esc\n", ""},
     };
     for (const Case& c : cases) {
@@ -193,7 +194,7 @@ TEST(HelpText, MainMenuKeysAreTheMenusKeys) {
         if (*c.thema) {
             EXPECT_NE(r.trace.find(c.thema), std::string::npos);
         }
-        if (std::string(c.key) == "H") {
+        if (std::string(c.key) == "H, F1") {
             EXPECT_NE(r.trace.find("text 45 15 14 \"Hilfe\""), std::string::npos);
         }
         if (std::string(c.key) == "ESC") {

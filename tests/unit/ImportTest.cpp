@@ -46,7 +46,7 @@ TEST(Import, AsciiFilesIntoTheDataDirectory) {
         {"malformed/rubrik-11.txt", {{2, 1}}, 1, {1}},
         {"malformed/rubrik-four-characters.txt", {{2, 1}}, 1, {1}},
         {"malformed/sixteen-lines.txt", {{4, 1}}, 1, {1}},
-        {"malformed/empty-line-after-end.txt", {{6, 1}}, 1, {2}},
+        {"good/blank-lines-after-end.txt", {{6, 1}}, 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -113,6 +113,67 @@ TEST(Import, Utf8FileIsStoredAsCodePage437WithItsSubstitutesCounted) {
             EXPECT_NE(end.find(c.substitutedBox), std::string::npos);
         } else {
             EXPECT_EQ(r.trace.find("Zeichen ersetzt"), std::string::npos);
+        }
+        // After the boxes the editor goes on where it was.
+        EXPECT_EQ(fieldRow(r, "end", 4), padded("Q", 60));
+    }
+}
+
+// The box after the end box says what the end box does not: a file read as Windows-1252, the
+// characters stored as substitutes, the fields cut to their width; one line alone in its middle.
+TEST(Import, TheBoxAfterTheEndBoxSaysHowTheFileWasRead) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;  // of the box; none: no box
+        std::string stichwort;           // of the record in Rubrik 5
+    } cases[] = {
+        {"Windows-1252",
+         fixture("good/windows-1252-crlf.txt"),
+         {"      Gelesen als Windows-1252", "      4 Zeichen ersetzt", ""},
+         cp("Schönheitsreparaturen - Quotenabgeltung")},
+        {"code page 437 of a DOS JUDEX",
+         fixture("good/cp437-dos-judex.txt"),
+         {},
+         cp("Kündigung wegen Eigenbedarfs")},
+        {"Windows-1252, only umlauts",
+         " 5\r\nAZ\r\nG\r\nGr\xFC\xDF"
+         "e\r\nEOF\r\n",
+         {"", "      Gelesen als Windows-1252", ""},
+         cp("Grüße")},
+        {"fields cut",
+         " 5\r\nAZ\r\nG\r\n" + std::string(61, 'w') + "\r\n" + std::string(79, 't') + "\r\nEOF\r\n",
+         {"", "      2 Felder gekürzt", ""},
+         std::string(60, 'w')},
+        {"one field cut",
+         " 5\r\nAZ\r\nG\r\nS\r\n" + std::string(79, 't') + "\r\nEOF\r\n",
+         {"", "      1 Feld gekürzt", ""},
+         "S"},
+        {"all three",
+         " 5\r\nAZ\r\nG\r\nM\xFCller \x96 " + std::string(60, 'w') + "\r\nEOF\r\n",
+         {"      Gelesen als Windows-1252", "      1 Zeichen ersetzt", "      1 Feld gekürzt"},
+         cp("Müller - ") + std::string(51, 'w')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataDir d;
+        d.write("in.txt", c.bytes);
+        std::string boxes = c.lines.empty() ? "key Enter\n" : "key Enter\nkey Enter\n";
+        auto r = play(d, importAscii(path(d, "in.txt")) + boxes + "type Q\ncells end\n");
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(d.read(rubrikFile(5, 'S')), padded(c.stichwort, 60));
+        std::string end = after(r.trace, "Datensätze importiert.");
+        if (c.lines.empty()) {
+            for (const char* word : {"Gelesen als", "Zeichen ersetzt", "gekürzt"})
+                EXPECT_EQ(end.find(word), std::string::npos) << word;
+        } else {
+            size_t at = 0;
+            for (int k = 0; k < 3; ++k) {
+                std::string line = "text " + std::to_string(252 + 20 * k) + " 210 1 \"" +
+                                   c.lines[static_cast<size_t>(k)] + "\"";
+                at = end.find(line, at);
+                EXPECT_NE(at, std::string::npos) << line;
+            }
         }
         // After the boxes the editor goes on where it was.
         EXPECT_EQ(fieldRow(r, "end", 4), padded("Q", 60));

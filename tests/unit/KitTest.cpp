@@ -4,8 +4,11 @@
 #include <filesystem>
 
 #include "platform/Dos.h"
+#include "platform/DosError.h"
 #include "platform/Kit.h"
 #include "platform/Pcx.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/Script.h"
 #include "tests/support/Play.h"
 
 namespace {
@@ -114,7 +117,15 @@ TEST_F(KitFixture, InputLineModes) {
         int mode;
         const char* typed;
         const char* result;
-    } cases[] = {{2, "-1a2.3.4-", "-12.34"}, {3, "a\x84~\x7F", "a\x84~\x7F"}, {0, "az{\x84", "az"}};
+    } cases[] = {{2, "-1a2.3.4-", "-12.34"},
+                 {3, "a\x84~\x7F", "a\x84~\x7F"},
+                 // Mode 3 takes the symbols below the blank too: § is 21, ¶ 20; not Tab.
+                 {3, "\x15\x15 574 \x14\x01\x1f\t", "\x15\x15 574 \x14\x01\x1f"},
+                 {0, "az{\x84\x15", "az"},
+                 {2,
+                  "\x15"
+                  "1",
+                  "1"}};
     for (const Case& c : cases) {
         TypingBackend typing;
         typing.keys = c.typed;
@@ -204,6 +215,58 @@ TEST_F(KitFixture, InputLineEndsAtEnterEscOrItsMaximumLength) {
         if (!*c.result) {  // nothing typed is left on the field, and no cursor
             EXPECT_EQ(k.screen().grab(0, 14 * 9, 639, 14 * 10 - 1), field) << c.typed;
         }
+    }
+}
+
+// Keys that act in an input line of mode 3: Enter, Esc, Backspace; a key with a scan code of
+// its own (Ctrl+C, the cursor keys) and the Tab key are no characters and are not taken.
+TEST_F(KitFixture, InputLineOfModeThreeTakesEveryCharacterButItsKeys) {
+    VirtualClock clock;
+    HeadlessBackend backend(parseScript("type \u00a7 1\nkey Ctrl+C\nkey Left\nkey Tab\n"
+                                        "key Backspace\ntype 2\u00b6\nkey Enter\n"),
+                            {}, clock);
+    Kit k(backend, dos);
+    k.GtInit();
+    EXPECT_EQ(k.GtInputLine(21, 10, 15, 60, 3, " "), "\x15 2\x14");
+}
+
+// A character of the window's text input that code page 437 lacks is typed as its
+// substitute, one key a character; what of it does not fit the input line is dropped with the
+// line, not handed to the screen after it.
+TEST_F(KitFixture, TextInputTypesSubstitutesAndTheInputLineKeepsWhatFits) {
+    VirtualClock clock;
+    HeadlessBackend backend(parseScript("type 5\u20ac\nkey x\n"), {}, clock);
+    Kit k(backend, dos);
+    k.GtInit();
+    EXPECT_EQ(k.GtInputLine(21, 10, 15, 3, 3, " "), "5EU");
+    EXPECT_EQ(k.readKey(), std::optional<Key>(Key::character('x')));
+
+    struct Case {
+        const char* typed;
+        std::string keys;
+        bool beep;
+    } cases[] = {{"\u2013\u201e\u201c", "-\"\"", false},
+                 {"\u20ac\u2026", "EUR...", false},
+                 {"\u00a7\u00b0\u00e4", "\x15\xF8\x84", false},
+                 {"a\u4e2db", "ab", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        struct TracingBackend : HeadlessBackend {
+            using HeadlessBackend::HeadlessBackend;
+            std::string traced;
+            void trace(const std::string& line) override { traced += line + "\n"; }
+        } typing(parseScript(std::string("type ") + c.typed + "\n"), {}, clock);
+        Kit t(typing, dos);
+        t.GtInit();
+        std::string keys;
+        try {
+            for (;;)
+                if (auto key = t.readKey()) keys += static_cast<char>(key->ch);
+        } catch (const ProgramStop&) {
+        }
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(typing.traced.find("beep") != std::string::npos, c.beep);
+        EXPECT_FALSE(t.lastKeyPasted());
     }
 }
 

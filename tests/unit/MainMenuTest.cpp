@@ -165,7 +165,7 @@ TEST(MainMenu, CursorKeysMoveTheFocusWithItsWrapRules) {
         {"key Right\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\n",
          "Bank & Versicherung"},                    // 10 -> 2
         {"key Right\nkey Up\n", "Tips & Notizen"},  // 2 -> 10
-        {"key Down\nkey F1\n", "Reiserecht"},       // other keys keep it
+        {"key Down\nkey F2\n", "Reiserecht"},       // other keys keep it
     };
     for (const Case& c : cases) {
         DataDir d;
@@ -179,11 +179,17 @@ TEST(MainMenu, KeysChooseTheirActions) {
         const char* key;
         const char* expect;  // a trace line the action shows
     } cases[] = {
-        {"3", "Thema: Reiserecht"},          {"9", "Thema: Steuerrecht"},
-        {"n", "Thema: Neue Daten"},          {"N", "Thema: Neue Daten"},
-        {"i", "Thema: Information & Setup"}, {"h", "caption 25 \"Hilfe\""},
-        {"L", "caption 24 \"Liste\""},       {"s", "caption 26 \"Suchen\""},
+        {"3", "Thema: Reiserecht"},
+        {"9", "Thema: Steuerrecht"},
+        {"n", "Thema: Neue Daten"},
+        {"N", "Thema: Neue Daten"},
+        {"i", "Thema: Information & Setup"},
+        {"L", "caption 24 \"Liste\""},
+        {"s", "caption 26 \"Suchen\""},
         {"m", "Thema: Textsuche"},
+        // The menu draws the caption once; the flash of the chosen button draws it again.
+        {"h", "caption 25 \"Hilfe\"\ncaption 25 \"Hilfe\""},
+        {"F1", "caption 25 \"Hilfe\"\ncaption 25 \"Hilfe\""},
     };
     for (const Case& c : cases) {
         DataDir d;

@@ -120,6 +120,19 @@ TEST(SaveRecord, DiskFullLeavesAllFourFilesAsTheyWere) {
     }
 }
 
+// Typed on the keyboard, a character that code page 437 lacks is stored as the substitute the
+// paste gives it.
+TEST(SaveRecord, TypedCharactersWithoutCp437FormAreStoredAsTheirSubstitutes) {
+    DataDir d;
+    auto r = play(d, toNewData() +
+                         "type 500 \u20ac \u2013 \u201enetto\u201c\nkey Tab\nkey Tab\nkey Tab\n"
+                         "type \u00a7 574 BGB\nkey Alt+U\nkey Enter\nkey Esc\n");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.file("JXKAAA.jxd"), formBytes("500 EUR - \"netto\"", 60));
+    EXPECT_EQ(r.file("JXKAAT.jxd").substr(0, 78), formBytes("\u00a7 574 BGB", 78));
+    EXPECT_EQ(r.trace.find("beep"), std::string::npos);
+}
+
 TEST(SaveRecord, AnUntouchedFormSavesBytesZero) {
     DataDir d;
     auto r = play(d, toNewData() + "key Alt+U\nkey Enter\n");

@@ -2,6 +2,7 @@
 // records, so the fast path cannot drift from the rules; and the preparation of the terms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/Cp437.h"
@@ -37,15 +38,23 @@ std::vector<std::string> comparedFields(const Rec& r) {
     return fields;
 }
 
-// The rules as they stand: each field on its own, an empty term in every non-empty field; two
+// The rules as they stand: each field on its own, an empty term in every non-empty field; a
+// phrase in the Gericht, the Stichwort or a text line, a stored byte 0 read as a blank; two
 // terms anywhere in the record.
 bool referenceHit(const std::vector<std::string>& fields, const SearchTerms& terms) {
-    auto anywhere = [&](const std::string& term) {
+    auto anywhere = [&](const std::string& term, const std::string& phrase) {
         for (const std::string& f : fields)
             if (term.empty() ? !f.empty() : f.find(term) != std::string::npos) return true;
+        if (phrase.empty()) return false;
+        for (size_t i = 1; i < fields.size(); ++i) {
+            std::string f = fields[i];
+            std::replace(f.begin(), f.end(), '\0', ' ');
+            if (f.find(phrase) != std::string::npos) return true;
+        }
         return false;
     };
-    return anywhere(terms.term1) && (!terms.andSearch || anywhere(terms.term2));
+    return anywhere(terms.term1, terms.phrase1) &&
+           (!terms.andSearch || anywhere(terms.term2, terms.phrase2));
 }
 
 // Random bytes from a small alphabet, so that terms are found often, across line ends too.
@@ -68,19 +77,28 @@ TEST(SearchTerms, PreparedAsTheInputSays) {
         const char* term2;
         bool andSearch;
         const char* shown;
+        const char* phrase1;
+        const char* phrase2;
     } cases[] = {
-        {"  mietrecht ", "MIETRECHT", "", false, "  MIETRECHT "},
-        {"Kündigung Miete", "KÜNDIGUNGMIETE", "", false, "KÜNDIGUNG MIETE"},
-        {"12 o 345 / 93", "12O345/93", "", false, "12 O 345 / 93"},
-        {"a+b", "A", "B", true, "A+B"},
-        {"a+", "A+", "", false, "A+"},
-        {"ab+", "AB", "", true, "AB+"},
-        {"+ab", "", "AB", true, "+AB"},
-        {"a+b+c", "A", "B+C", true, "A+B+C"},
-        {"a + b", "A", "B", true, "A + B"},
-        {"straße", "STRAßE", "", false, "STRAßE"},
-        {"éñåç", "ÉÑÅÇ", "", false, "ÉÑÅÇ"},
-        {"   ", "", "", false, "   "},
+        {"  mietrecht ", "MIETRECHT", "", false, "  MIETRECHT ", "", ""},
+        {"Kündigung  Miete", "KÜNDIGUNGMIETE", "", false, "KÜNDIGUNG  MIETE", "KÜNDIGUNG MIETE",
+         ""},
+        {" 12 o 345 / 93 ", "12O345/93", "", false, " 12 O 345 / 93 ", "12 O 345 / 93", ""},
+        {"§ 574", "§574", "", false, "§ 574", "§ 574", ""},
+        {"§§", "§§", "", false, "§§", "", ""},
+        {"a+b", "A", "B", true, "A+B", "", ""},
+        {"a+", "A+", "", false, "A+", "", ""},
+        {"a +", "A+", "", false, "A +", "A +", ""},
+        {"ab+", "AB", "", true, "AB+", "", ""},
+        {"+ab", "", "AB", true, "+AB", "", ""},
+        {"a+b+c", "A", "B+C", true, "A+B+C", "", ""},
+        {"a + b", "A", "B", true, "A + B", "", ""},
+        {"miete nach + § 574 bgb", "MIETENACH", "§574BGB", true, "MIETE NACH + § 574 BGB",
+         "MIETE NACH", "§ 574 BGB"},
+        {"a b+c d+e", "AB", "CD+E", true, "A B+C D+E", "A B", "C D+E"},
+        {"straße", "STRAßE", "", false, "STRAßE", "", ""},
+        {"éñåç", "ÉÑÅÇ", "", false, "ÉÑÅÇ", "", ""},
+        {"   ", "", "", false, "   ", "", ""},
     };
     for (const Case& c : cases) {
         SearchTerms t = prepareTerms(cp(c.input));
@@ -88,9 +106,67 @@ TEST(SearchTerms, PreparedAsTheInputSays) {
         EXPECT_EQ(t.term2, cp(c.term2)) << c.input;
         EXPECT_EQ(t.andSearch, c.andSearch) << c.input;
         EXPECT_EQ(t.searchTerm, cp(c.shown)) << c.input;
+        EXPECT_EQ(t.phrase1, cp(c.phrase1)) << c.input;
+        EXPECT_EQ(t.phrase2, cp(c.phrase2)) << c.input;
     }
-    // Bytes 0 are dropped like blanks.
+    // Bytes 0 are dropped like blanks, and are blanks of a phrase.
     EXPECT_EQ(prepareTerms(std::string("a\0b", 3)).term1, "AB");
+    EXPECT_EQ(prepareTerms(std::string("a\0\0 b", 5)).phrase1, "A B");
+}
+
+// A phrase stands only as typed, one line or field at a time: its blank is one stored blank (a
+// space or a byte 0), never two and never a line end; a term without blanks finds what it
+// always found.
+TEST(RecordTest, APhraseStandsInTheGerichtTheStichwortOrOneTextLine) {
+    auto field = [](std::string text, size_t width) {
+        text = cp(text);
+        text.resize(width, ' ');
+        return text + std::string(TermMatcher::Padding, 'x');
+    };
+    auto line = [](int at, std::string text) {
+        std::string t(Datensatz::TextLength, ' ');
+        text = cp(text);
+        t.replace(static_cast<size_t>(at), text.size(), text);
+        return t + std::string(TermMatcher::Padding, 'x');
+    };
+    struct Case {
+        const char* what;
+        const char* input;
+        std::string a, g, s, t;
+        bool hit;
+    } cases[] = {
+        {"in a text line", "§ 574", field("", 60), field("", 60), field("", 60),
+         line(100, "nach § 574 BGB"), true},
+        {"written together", "§ 574", field("", 60), field("", 60), field("", 60),
+         line(100, "nach §574 BGB"), true},
+        {"two blanks", "§ 574", field("", 60), field("", 60), field("", 60),
+         line(100, "nach §  574 BGB"), false},
+        {"a stored byte 0 is a blank", "§ 574", field("", 60),
+         field("AG \u00a7" + std::string(1, '\0') + "574", 60), field("", 60), line(0, ""), true},
+        {"across a line end", "§ 574", field("", 60), field("", 60), field("", 60),
+         line(78 - 2, "§ 574"), false},
+        {"in the Stichwort", "12 o 345/93", field("", 60), field("", 60),
+         field("Urteil 12 O 345/93", 60), line(0, ""), true},
+        {"the Aktenzeichen compares without blanks", "12 O 345/93", field("12 O 345 / 93", 60),
+         field("", 60), field("", 60), line(0, ""), true},
+        {"not a phrase of the Aktenzeichen", "nach 12", field("nach 12", 60), field("", 60),
+         field("", 60), line(0, ""), true},  // found without blanks
+        {"without blanks as before", "§574", field("", 60), field("", 60), field("", 60),
+         line(100, "nach § 574 BGB"), false},
+        {"both phrases of a + pair", "§ 574+miete erhöht", field("", 60), field("", 60),
+         field("Miete erhöht", 60), line(200, "§ 574 BGB"), true},
+        {"one side of a + pair only", "§ 574+miete erhöht", field("", 60), field("", 60),
+         field("Miete", 60), line(200, "§ 574 BGB"), false},
+        {"§§", "§§ 573, 574", field("", 60), field("", 60), field("", 60),
+         line(312, "nach §§ 573, 574 BGB"), true},
+    };
+    for (const Case& c : cases) {
+        RecordTest test(prepareTerms(cp(c.input)));
+        auto at = [](const std::string& x) {
+            return reinterpret_cast<const unsigned char*>(x.data());
+        };
+        EXPECT_EQ(test.hit(at(c.a), at(c.g), at(c.s), at(c.t)), c.hit) << c.what;
+    }
 }
 
 TEST(TermMatcher, MatchesStayInsideOneLine) {
@@ -146,10 +222,13 @@ TEST(RecordScan, SameHitsAsTheRecordByRecordRules) {
     }
     make(5, 7);
 
-    std::vector<std::string> inputs = {"a",   "b",   "ab",   "ba",    "aäb",  "ÄB",     "ß",
-                                       "xx",  "c+a", "a+c",  "ab+ba", "a b",  "+",      "++",
-                                       "+++", "  ",  "abx+", "x+x+x", "cccc", "bbbbbbb"};
+    std::vector<std::string> inputs = {
+        "a",    "b",       "ab",   "ba",    "aäb",   "ÄB",    "ß",     "xx",   "c+a",
+        "a+c",  "ab+ba",   "a b",  "+",     "++",    "+++",   "  ",    "abx+", "x+x+x",
+        "cccc", "bbbbbbb", "a  b", " a b ", "a b+c", "b+a b", "ä b c", "x a"};
     for (int i = 0; i < 25; ++i) inputs.push_back(cp("") + randomBytes(rng, 1 + rng() % 4));
+    // With blanks inside: phrases, also of a "+" pair.
+    for (int i = 0; i < 15; ++i) inputs.push_back(randomBytes(rng, 3 + rng() % 4));
     // Pieces of text around a line end: found only when they do not cross it.
     for (int i = 0; i < 10; ++i) {
         const Rec& r = rubriken[1][rng() % rubriken[1].size()];
@@ -217,7 +296,7 @@ TEST(TermMatcher, EveryVectorWidthFindsWhatThePlainSearchFinds) {
     // line, across a line end, at its very start and end; every width the processor has against
     // a plain search line by line.
     std::mt19937 rng(424242);
-    const std::string alphabet = cp("abAB äÄ") + std::string(1, '\0');
+    const std::string alphabet = cp("abABäÄ ") + std::string(1, '\0');
     std::vector<TermMatcher::Vectors> widths;
     for (auto v :
          {TermMatcher::Vectors::Sse2, TermMatcher::Vectors::Avx2, TermMatcher::Vectors::Avx512})
@@ -227,12 +306,17 @@ TEST(TermMatcher, EveryVectorWidthFindsWhatThePlainSearchFinds) {
         size_t lineLength = 1 + rng() % 90, lines = 1 + rng() % 4;
         std::string span(lineLength * lines, ' ');
         for (char& c : span) c = alphabet[rng() % alphabet.size()];
+        // No byte 0; a blank only in every other round (a phrase, whose blank is also a
+        // stored byte 0).
+        const bool phrase = round % 2 == 1;
         std::string term(1 + rng() % 4, ' ');
-        for (char& c : term) c = alphabet[rng() % (alphabet.size() - 2)];  // no blank, no byte 0
+        for (char& c : term) c = alphabet[rng() % (alphabet.size() - (phrase ? 1 : 2))];
         term = upper(term);
+        std::string shown = span;
+        std::replace(shown.begin(), shown.end(), '\0', ' ');
         bool expected = false;
         for (size_t l = 0; l < lines; ++l)
-            expected = expected || upper(span.substr(l * lineLength, lineLength)).find(term) !=
+            expected = expected || upper(shown.substr(l * lineLength, lineLength)).find(term) !=
                                        std::string::npos;
         std::string aktenzeichen = span.substr(0, 60);
         aktenzeichen.resize(60, ' ');

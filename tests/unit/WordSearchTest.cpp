@@ -65,9 +65,9 @@ TEST(WordSearch, FindsWhatTheTermsSay) {
         const char* input;
         std::vector<int64_t> records;  // of Rubrik 1; empty: "nicht vorhanden"
     } cases[] = {
-        {"  mietrecht  ", {1, 10}},  // Rubrik 2 has no T file and is left out
-        {"Kündigung Miete", {2}},    // searched without the blank
-        {"12 O 345/93", {1, 2}},     // the Aktenzeichen without its blanks
+        {"  mietrecht  ", {1, 10}},   // Rubrik 2 has no T file and is left out
+        {"Kündigung Miete", {2, 3}},  // without the blank, and as the phrase in a text line
+        {"12 O 345/93", {1, 2}},      // the Aktenzeichen without its blanks
         {"qq+zz", {4}},
         {"zz+qq", {4}},
         {"q+", {9}},      // two characters: "Q+" as one term
@@ -95,6 +95,43 @@ TEST(WordSearch, FindsWhatTheTermsSay) {
             EXPECT_NE(r.trace.find("text 245 320 1 \"" + header + "\""), std::string::npos)
                 << c.input;
         }
+    }
+}
+
+// "§" typed or pasted into the search line is searched for: a term with blanks finds the
+// records that hold it as written, and those that hold it without blanks.
+TEST(WordSearch, ParagraphSignsTypedOrPastedAreSearchedFor) {
+    auto makeRecords = [](const DataDir& d) {
+        d.addRecords(1, {
+                            {"AZ 1", "Gericht", "Wort", line(4, cp("Widerspruch nach § 574 BGB"))},
+                            {"AZ 2", "Gericht", "Wort", line(1, cp("nach §574 BGB"))},
+                            {"AZ 3", "Gericht", "Wort", line(2, " 574 BGB")},
+                            {"AZ 4", "Gericht", cp("§§ 573, 574 BGB"), "Text"},
+                            {"AZ 5", "Gericht", "Wort", line(6, cp("¶ 12 und § 5749"))},
+                        });
+    };
+    struct Case {
+        const char* how;  // the keys that put the term into the search line
+        std::vector<int64_t> records;
+        const char* shown;
+    } cases[] = {
+        {"type \u00a7 574", {1, 2, 5}, "\u00a7 574"},
+        {"clipboard \u00a7 574\nkey Ctrl+V", {1, 2, 5}, "\u00a7 574"},
+        {"type \u00a7\u00a7", {4}, "\u00a7\u00a7"},
+        {"clipboard \u00a7\u00a7 573\nkey Shift+Ins", {4}, "\u00a7\u00a7 573"},
+        {"type \u00b6 12", {5}, "\u00b6 12"},
+        {"type 574 bgb", {1, 2, 3, 4}, "574 BGB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        DataDir d;
+        makeRecords(d);
+        auto r = play(d, std::string(kToMainMenu) + "key s\n" + c.how + "\nkey Enter\n");
+        ASSERT_EQ(r.exitCode, 0);
+        ASSERT_TRUE(r.exists("O.tmp"));
+        EXPECT_EQ(recordsOf(memoHits(r.file("O.tmp"))), c.records);
+        EXPECT_NE(r.trace.find(std::string("Suchbegriff ") + c.shown + " gefunden"),
+                  std::string::npos);
     }
 }
 
