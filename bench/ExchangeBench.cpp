@@ -149,38 +149,36 @@ void AsciiImport(benchmark::State& state) {
     }
 }
 
-// The same 100,000 records as CSV through judex-import, AZ-Kontrolle on (no title file): the
-// program that a user runs, from reading the file to the summary, the data directory's lock,
-// key index and journal included.
-void JudexImport(benchmark::State& state) {
-    std::string cmd = std::string(JUDEX_IMPORT_PATH) + " '" + (gSource / "neu.csv").string() +
-                      "' '" + gData.string() + "' 2>/dev/null";
+// judex-import called with `arguments` and the data directory, timed as `name`; it must add
+// `expected` records, which are cut back after each run.
+void timedJudexImport(benchmark::State& state, const std::string& arguments, const char* name,
+                      int64_t expected) {
+    std::string cmd =
+        std::string(JUDEX_IMPORT_PATH) + " " + arguments + " '" + gData.string() + "' 2>/dev/null";
     benchdata::RubrikRecords before = benchdata::rubrikRecords(gData);
     for (auto _ : state) {
         int status = 0;
         double s = timed([&] { status = std::system(cmd.c_str()); });
         state.SetIterationTime(s);
-        record("judex-import 100k (CSV)", state, s);
-        if (cutBackTo(before) != kImported || status != 0)
+        record(name, state, s);
+        if (cutBackTo(before) != expected || status != 0)
             state.SkipWithError("judex-import incomplete");
     }
 }
 
+// The same 100,000 records as CSV through judex-import, AZ-Kontrolle on (no title file): the
+// program that a user runs, from reading the file to the summary, the data directory's lock,
+// key index and journal included.
+void JudexImport(benchmark::State& state) {
+    timedJudexImport(state, "'" + (gSource / "neu.csv").string() + "'", "judex-import 100k (CSV)",
+                     kImported);
+}
+
 // 10,000 decision ZIPs through judex-import into Rubrik 1 of the million (its key index built,
-// every ZIP read and checked, then written under the journal); the data directory is cut back
-// after each run.
+// every ZIP read and checked, then written under the journal).
 void JudexImportDecisions(benchmark::State& state) {
-    std::string cmd = std::string(JUDEX_IMPORT_PATH) + " --rubrik 1 '" + gDecisions.string() +
-                      "' '" + gData.string() + "' 2>/dev/null";
-    benchdata::RubrikRecords before = benchdata::rubrikRecords(gData);
-    for (auto _ : state) {
-        int status = 0;
-        double s = timed([&] { status = std::system(cmd.c_str()); });
-        state.SetIterationTime(s);
-        record("judex-import 10k decision ZIPs", state, s);
-        if (status != 0 || cutBackTo(before) != kDecisions)
-            state.SkipWithError("judex-import of the decisions incomplete");
-    }
+    timedJudexImport(state, "--rubrik 1 '" + gDecisions.string() + "'",
+                     "judex-import 10k decision ZIPs", kDecisions);
 }
 
 // One Python process opening the same 10,000 ZIPs and parsing their XML, nothing else.
