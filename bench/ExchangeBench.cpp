@@ -47,6 +47,16 @@ void generate() {
     gSource = gRoot / "source";
     gExport = gRoot / "export";
     gDecisions = gRoot / "decisions";
+    // The program's path line takes 60 characters: a longer TMPDIR would leave the import and
+    // export measures nothing to read or write.
+    if ((gSource / "neu.txt").string().size() > 60 ||
+        (gExport / "rubrik1.txt").string().size() > 60) {
+        std::fprintf(stderr,
+                     "exchange bench: %s is too long a path for the program's path line; "
+                     "set TMPDIR to a shorter directory\n",
+                     gRoot.c_str());
+        std::exit(2);
+    }
     for (const fs::path& p : {gData, gSource, gExport}) fs::create_directories(p);
     benchdata::DataShape shape;
     shape.rubriken = kRubriken;
