@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -127,10 +128,17 @@ TEST(WorkerPool, AMappedFileCutUnderAWorkerIsAnErrorNotACrash) {
     std::vector<int> errors(kPieces, 0);
     std::mutex mutex;
     std::set<std::thread::id> threads;
+    std::condition_variable arrived;
+    const bool several = workerCount(kPieces, 4) > 1;
     parallelFor(kPieces, 4, [&](size_t piece, unsigned) {
         {
-            std::lock_guard lock(mutex);
+            // Each piece waits a moment for a second worker: on a busy machine the first one
+            // could otherwise take every piece before another thread is running.
+            std::unique_lock lock(mutex);
             threads.insert(std::this_thread::get_id());
+            arrived.notify_all();
+            if (several)
+                arrived.wait_for(lock, std::chrono::seconds(5), [&] { return threads.size() > 1; });
         }
         try {
             readMapped(views, [&] {
@@ -142,7 +150,7 @@ TEST(WorkerPool, AMappedFileCutUnderAWorkerIsAnErrorNotACrash) {
         }
     });
     for (size_t p = 0; p < kPieces; ++p) EXPECT_EQ(errors[p], 62) << "piece " << p;
-    if (workerCount(kPieces, 4) > 1) {
+    if (several) {
         EXPECT_GT(threads.size(), 1u) << "no piece on a thread";
     }
 }
