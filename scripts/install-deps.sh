@@ -3,10 +3,11 @@
 #   install-deps.sh        what building, running and testing need
 #   install-deps.sh run    only what building and running need (scripts/run.sh)
 set -euo pipefail
-# nlohmann-json3-dev: the JSON reader of judex-import (header only).
+# nlohmann-json3-dev: the JSON reader of judex-import (header only); libxxhash-dev: the hash of the
+# search index, compiled in (no library at run time).
 build_and_run=(
   build-essential cmake pkg-config
-  libsdl2-dev libcups2-dev libpng-dev libfreetype-dev fonts-pc nlohmann-json3-dev
+  libsdl2-dev libcups2-dev libpng-dev libfreetype-dev fonts-pc nlohmann-json3-dev libxxhash-dev
 )
 # clang-format (14 on Debian 12): the test command checks the formatting of the tree; clang and
 # its runtime build the fuzz targets; pandoc and the citation styles read judex-export --csl.
