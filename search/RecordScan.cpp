@@ -239,6 +239,12 @@ struct FirstFailure {
 
 }  // namespace
 
+bool recordHolds(const TermMatcher& first, const TermMatcher* second, const unsigned char* a,
+                 const unsigned char* g, const unsigned char* s, const unsigned char* t) {
+    if (!inShortFields(first, a, g, s, 0) && !inText(first, t, 0)) return false;
+    return !second || inShortFields(*second, a, g, s, 0) || inText(*second, t, 0);
+}
+
 bool presentForReading(Dos& dos, const std::string& path) {
     int number = dos.testReadable(path);
     if (number == 0) return true;

@@ -43,6 +43,12 @@ bool presentForReading(Dos& dos, const std::string& path);
 // (kept open for that) when the table is asked for them. The table's searchTerm is left empty.
 HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms);
 
+// Whether one record holds the terms, by the scan's own test: `second` is the matcher of the
+// second term of "a+b", else null. Each part is as its file holds it (A, G, S: 60 bytes, T: 1170)
+// and followed by TermMatcher::Padding readable bytes.
+bool recordHolds(const TermMatcher& first, const TermMatcher* second, const unsigned char* a,
+                 const unsigned char* g, const unsigned char* s, const unsigned char* t);
+
 // Records per block of the scan: small enough that a block's text (300 KB) is still in the
 // core's cache when it is matched, which matters most where there are few cores.
 constexpr int ScanBlockRecords = 256;
