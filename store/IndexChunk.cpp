@@ -15,6 +15,7 @@ constexpr uint32_t kBitmap = 0x80000000;  // with the bitmap's offset in the low
 constexpr uint32_t kBlockRecords = 256;
 
 constexpr size_t kEntryBytes = 12;
+constexpr uint64_t kCacheLine = 64;
 constexpr size_t kPartHeaderBytes = 16;
 
 enum class Kept { Offsets, Bitmap, EveryRecord };
@@ -59,11 +60,11 @@ uint64_t partHash(int part, const unsigned char* bytes) {
 }
 
 ChunkBuilder::ChunkBuilder(const IndexSymbols& symbols)
-    : symbols_(symbols), last_(index_key::Count, 0), slot_(index_key::Count, 0) {}
+    : symbols_(symbols), keys_(index_key::Count) {}
 
 uint32_t ChunkBuilder::nextStamp() {
     if (++stamp_ == 0xFFFFFFFF) {
-        std::fill(last_.begin(), last_.end(), 0);
+        for (Key& k : keys_) k.last = 0;
         stamp_ = 1;
     }
     return stamp_;
@@ -88,8 +89,7 @@ bool ChunkBuilder::addPart(const RubrikReader& files, int part, int64_t first, u
                            const std::atomic<bool>* stop, std::string& out, size_t hashesAt) {
     const size_t length = static_cast<size_t>(partBytes(part));
     uint8_t scratch[Datensatz::TextLength];
-    uint32_t* const slot = slot_.data();
-    uint32_t* const last = last_.data();
+    Key* const keys = keys_.data();
     // First pass: which keys stand in how many records, and each record's hash.
     touched_.clear();
     for (uint32_t b = 0; b < records; b += kBlockRecords) {
@@ -103,19 +103,22 @@ bool ChunkBuilder::addPart(const RubrikReader& files, int part, int64_t first, u
             std::memcpy(out.data() + hashesAt + (b + i) * 8, &h, 8);
             const uint32_t s = nextStamp();
             partGrams(symbols_, part, rec, scratch, [&](uint32_t key) {
-                if (last[key] == s) return;
-                last[key] = s;
-                if (slot[key]++ == 0) touched_.push_back(key);
+                Key& k = keys[key];
+                if (k.last == s) return;
+                k.last = s;
+                if (k.slot++ == 0) touched_.push_back(key);
             });
         }
     }
     std::sort(touched_.begin(), touched_.end());
 
-    // The directory: bitmaps first (whole words), then the offset lists.
+    // The directory: bitmaps first (whole words, a cache line apart, so that the same record's
+    // bits of many bitmaps do not all fall into the same few sets of the cache), then the
+    // offset lists.
+    const uint64_t bitmapStride = listBytesOf(Kept::Bitmap, 0, records) + kCacheLine;
     uint64_t cursor = 0;
     for (uint32_t key : touched_)
-        if (keptAs(key, slot[key], records) == Kept::Bitmap)
-            cursor += listBytesOf(Kept::Bitmap, 0, records);
+        if (keptAs(key, keys[key].slot, records) == Kept::Bitmap) cursor += bitmapStride;
     uint64_t offsetsAt = cursor;
     const uint32_t entries = static_cast<uint32_t>(touched_.size());
     put(out, entries);
@@ -124,19 +127,19 @@ bool ChunkBuilder::addPart(const RubrikReader& files, int part, int64_t first, u
     put(out, uint64_t{0});
     uint64_t bitmapAt = 0;
     for (uint32_t key : touched_) {
-        const uint32_t count = slot[key];
+        const uint32_t count = keys[key].slot;
         const Kept kept = keptAs(key, count, records);
         uint64_t at = 0;
         if (kept == Kept::Bitmap) {
             at = bitmapAt;
-            bitmapAt += listBytesOf(kept, count, records);
-            slot[key] = kBitmap | static_cast<uint32_t>(at);
+            bitmapAt += bitmapStride;
+            keys[key].slot = kBitmap | static_cast<uint32_t>(at);
         } else if (kept == Kept::Offsets) {
             at = offsetsAt;
             offsetsAt += listBytesOf(kept, count, records);
-            slot[key] = static_cast<uint32_t>(at);
+            keys[key].slot = static_cast<uint32_t>(at);
         } else {
-            slot[key] = kEveryRecord;
+            keys[key].slot = kEveryRecord;
         }
         put(out, key);
         put(out, count);
@@ -160,21 +163,22 @@ bool ChunkBuilder::addPart(const RubrikReader& files, int part, int64_t first, u
             const uint32_t s = nextStamp();
             const uint32_t local = b + i;
             partGrams(symbols_, part, bytes + i * length, scratch, [&](uint32_t key) {
-                if (last[key] == s) return;
-                last[key] = s;
-                const uint32_t v = slot[key];
+                Key& k = keys[key];
+                if (k.last == s) return;
+                k.last = s;
+                const uint32_t v = k.slot;
                 if (v == kEveryRecord) return;
                 if (v & kBitmap) {
                     lists[(v & ~kBitmap) + local / 8] |= static_cast<char>(1u << (local % 8));
                 } else {
                     const uint16_t o = static_cast<uint16_t>(local);
                     std::memcpy(lists + v, &o, 2);
-                    slot[key] = v + 2;
+                    k.slot = v + 2;
                 }
             });
         }
     }
-    for (uint32_t key : touched_) slot[key] = 0;
+    for (uint32_t key : touched_) keys[key].slot = 0;
     return true;
 }
 
@@ -221,6 +225,66 @@ ChunkScratch::ChunkScratch(size_t keys)
       words(index_chunk::MaxRecords / 64),
       lists(keys) {}
 
+namespace {
+
+// The entry of the first key not below `key` in a part's directory (or its end).
+uint32_t lowerBound(const char* entries, uint32_t count, uint32_t key) {
+    uint32_t lo = 0, hi = count;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (load<uint32_t>(entries + uint64_t{mid} * kEntryBytes) < key)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// ORs the records of the list of entry `e` into `into`.
+void addList(const char* entries, const char* lists, uint32_t e, uint32_t records, uint64_t* into) {
+    const char* entry = entries + uint64_t{e} * kEntryBytes;
+    const uint32_t key = load<uint32_t>(entry), count = load<uint32_t>(entry + 4);
+    const char* at = lists + load<uint32_t>(entry + 8);
+    const size_t words = index_chunk::bitmapBytes(records) / 8;
+    switch (keptAs(key, count, records)) {
+        case Kept::Offsets:
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint16_t o = load<uint16_t>(at + 2 * size_t{i});
+                if (o < records) into[o / 64] |= uint64_t{1} << (o % 64);
+            }
+            break;
+        case Kept::Bitmap:
+            for (size_t w = 0; w < words; ++w) into[w] |= load<uint64_t>(at + w * 8);
+            break;
+        case Kept::EveryRecord:
+            for (size_t w = 0; w + 1 < words; ++w) into[w] = ~uint64_t{0};
+            into[words - 1] |= records % 64 ? (uint64_t{1} << (records % 64)) - 1 : ~uint64_t{0};
+            break;
+    }
+}
+
+// The records that hold a bigram: as a word of two symbols, or at the start or end of one of
+// their trigrams.
+void addBigram(const char* entries, uint32_t count, const char* lists, uint32_t bigram,
+               uint32_t records, uint64_t* into) {
+    const uint32_t pair = bigram - index_key::FirstBigram;
+    uint32_t e = lowerBound(entries, count, bigram);
+    if (e < count && load<uint32_t>(entries + uint64_t{e} * kEntryBytes) == bigram)
+        addList(entries, lists, e, records, into);
+    // The trigrams it starts lie side by side in the directory.
+    for (e = lowerBound(entries, count, pair << 6);
+         e < count && load<uint32_t>(entries + uint64_t{e} * kEntryBytes) < (pair + 1) << 6; ++e)
+        addList(entries, lists, e, records, into);
+    for (uint32_t z = 0; z < 64; ++z) {
+        const uint32_t key = z << 12 | pair;
+        e = lowerBound(entries, count, key);
+        if (e < count && load<uint32_t>(entries + uint64_t{e} * kEntryBytes) == key)
+            addList(entries, lists, e, records, into);
+    }
+}
+
+}  // namespace
+
 void addHolding(const char* chunkBytes, const ChunkView& view, int part,
                 const std::vector<uint32_t>& keys, uint64_t* into, ChunkScratch& scratch) {
     const ChunkView::Part& p = view.parts[part];
@@ -228,17 +292,14 @@ void addHolding(const char* chunkBytes, const ChunkView& view, int part,
     if (keys.empty() || records == 0) return;
     const char* entries = chunkBytes + p.entriesAt;
     const char* lists = chunkBytes + p.listsAt;
+    if (keys.size() == 1 && index_key::isShort(keys[0])) {
+        addBigram(entries, p.entries, lists, keys[0], records, into);
+        return;
+    }
     // The list of each key; a key that no record holds leaves nothing to add.
     size_t found = 0;
     for (uint32_t key : keys) {
-        uint32_t lo = 0, hi = p.entries;
-        while (lo < hi) {
-            uint32_t mid = lo + (hi - lo) / 2;
-            if (load<uint32_t>(entries + uint64_t{mid} * kEntryBytes) < key)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        const uint32_t lo = lowerBound(entries, p.entries, key);
         const char* entry = entries + uint64_t{lo} * kEntryBytes;
         if (lo == p.entries || load<uint32_t>(entry) != key) return;
         ChunkScratch::List& l = scratch.lists[found++];

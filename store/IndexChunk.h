@@ -1,8 +1,8 @@
 #pragma once
 // One chunk of the search index: the grams of up to 65,536 records of a Rubrik, per field class,
 // each gram with the records that hold it as sorted 16-bit offsets into the chunk or as a bitmap
-// of the chunk, whichever is smaller. A short gram (bigram or unigram) that as a bitmap would be
-// the smaller is kept as "every record" and costs nothing: a term that short and that common is
+// of the chunk, whichever is smaller. A bigram that as a bitmap would be the smaller is kept as
+// "every record" and costs nothing: a term that short and that common is
 // searched by the scan anyway. The chunk also keeps the hash of every record it was made of, so a
 // record changed behind the index's back is found.
 //
@@ -47,8 +47,12 @@ class ChunkBuilder {
     uint32_t nextStamp();
 
     const IndexSymbols& symbols_;
-    std::vector<uint32_t> last_;  // per key: the stamp of the record that last held it
-    std::vector<uint32_t> slot_;  // per key: its count, then where its next offset goes
+    // Per key, side by side (one cache line for both): the stamp of the record that last held
+    // it, and its count, then where its next offset goes.
+    struct Key {
+        uint32_t last = 0, slot = 0;
+    };
+    std::vector<Key> keys_;
     std::vector<uint32_t> touched_;
     std::vector<char> block_;
     uint32_t stamp_ = 0;
@@ -87,6 +91,7 @@ struct ChunkScratch {
 };
 
 // ORs into `into` (a bitmap of the chunk's records) the records whose part `part` holds every one
-// of `keys` (sorted). Reads the chunk's bytes: call it under the mapping's guard.
+// of `keys` (sorted; a bigram alone stands also at the start or end of a trigram, see
+// store/IndexGrams.h). Reads the chunk's bytes: call it under the mapping's guard.
 void addHolding(const char* chunkBytes, const ChunkView& view, int part,
                 const std::vector<uint32_t>& keys, uint64_t* into, ChunkScratch& scratch);

@@ -144,7 +144,7 @@ bool decodeRecords(const char* bytes, uint64_t length, std::vector<IndexedRecord
         for (int p = 0; p < record_part::Count; ++p) {
             auto& keys = r.keys[p];
             keys.resize(sizes[p]);
-            std::memcpy(keys.data(), bytes + at, size_t{sizes[p]} * 4);
+            if (sizes[p] > 0) std::memcpy(keys.data(), bytes + at, size_t{sizes[p]} * 4);
             at += uint64_t{sizes[p]} * 4;
             if (!std::is_sorted(keys.begin(), keys.end()) ||
                 std::adjacent_find(keys.begin(), keys.end()) != keys.end() ||

@@ -46,6 +46,18 @@ const IndexSymbols& searchSymbols() {
     return table;
 }
 
+bool keysHold(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& set) {
+    if (set.size() == 1 && index_key::isShort(set[0])) {
+        const uint32_t pair = set[0] - index_key::FirstBigram;
+        for (uint32_t k : keys)
+            if (k == set[0] ||
+                (!index_key::isShort(k) && ((k >> 6) == pair || (k & 0xFFF) == pair)))
+                return true;
+        return false;
+    }
+    return std::includes(keys.begin(), keys.end(), set.begin(), set.end());
+}
+
 TermGrams termGrams(const IndexSymbols& symbols, std::string_view term) {
     std::vector<std::vector<uint8_t>> words(1);
     std::vector<uint8_t> compact;
@@ -61,26 +73,22 @@ TermGrams termGrams(const IndexSymbols& symbols, std::string_view term) {
     if (words.back().empty()) words.pop_back();
     TermGrams g;
     if (compact.empty()) return g;
-    // The longest grams of a word: those of the other lengths follow from them.
-    auto longest = [](const std::vector<uint8_t>& w, std::vector<uint32_t>& into) {
-        const size_t want = std::min<size_t>(w.size(), 3);
-        wordGrams(w.data(), w.size(), [&](uint32_t key) {
-            bool tri = key < index_key::Trigrams, bi = !tri && key < index_key::FirstUnigram;
-            if ((want == 3 && tri) || (want == 2 && bi) || (want == 1 && !tri && !bi))
-                into.push_back(key);
-        });
-    };
-    auto finish = [](std::vector<uint32_t>& keys) {
+    // A set of trigrams; of words of two symbols only, the bigram of the first.
+    auto setOf = [](const std::vector<std::vector<uint8_t>>& of) {
+        std::vector<uint32_t> keys, bigrams;
+        for (const auto& w : of)
+            wordGrams(w.data(), w.size(), [&](uint32_t key) {
+                (index_key::isShort(key) ? bigrams : keys).push_back(key);
+            });
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        if (keys.empty() && !bigrams.empty()) keys.push_back(bigrams.front());
+        return keys;
     };
-    g.sets.emplace_back();
-    longest(compact, g.sets.back());
-    finish(g.sets.back());
-    if (words.size() >= 2) {
-        g.sets.emplace_back();
-        for (const auto& w : words) longest(w, g.sets.back());
-        finish(g.sets.back());
-    }
+    g.sets.push_back(setOf({compact}));
+    if (words.size() >= 2) g.sets.push_back(setOf(words));
+    // A set that asks nothing holds for every record, and so does the term.
+    for (const auto& set : g.sets)
+        if (set.empty()) g.sets.clear();
     return g;
 }

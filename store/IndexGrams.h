@@ -6,15 +6,18 @@
 // given one of 64 symbols: the letters, digits, umlauts and the common punctuation of German
 // text each a symbol of their own, every other byte one of a few shared ones. Blanks and bytes 0
 // are no symbol: they split a field into words, and a line end ends a word too. Of every word
-// the index keeps the symbols (unigrams), the pairs (bigrams) and the triples (trigrams) that
-// stand in it; the Aktenzeichen counts as one word with its blanks and bytes 0 taken out, as the
-// search compares it. A term that stands in a field therefore finds all of its grams among the
-// field's: the index never misses a record the scan finds. Two bytes of one shared symbol give
-// the same grams, so a candidate is only that: the search confirms every one.
+// the index keeps the triples of symbols (trigrams) that stand in it, and of a word of two
+// symbols the pair (bigram); the Aktenzeichen counts as one word with its blanks and bytes 0
+// taken out, as the search compares it. A term that stands in a field therefore finds all of its
+// trigrams among the field's, and a term of two symbols stands as a word of two or at the start
+// or end of a trigram: the index never misses a record the scan finds. A term of one symbol asks
+// nothing of the index: nearly every record holds it. Two bytes of one shared symbol give the same
+// grams, so a candidate is only that: the search confirms every one.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +25,9 @@
 #include "store/RecordLayout.h"
 
 namespace index_key {
-constexpr uint32_t Trigrams = 1u << 18;                // keys 0 .. 2^18 - 1
-constexpr uint32_t FirstBigram = Trigrams;             // then 2^12 bigrams
-constexpr uint32_t FirstUnigram = FirstBigram + 4096;  // then 64 unigrams
-constexpr uint32_t Count = FirstUnigram + 64;
+constexpr uint32_t Trigrams = 1u << 18;     // keys 0 .. 2^18 - 1
+constexpr uint32_t FirstBigram = Trigrams;  // then 2^12 bigrams
+constexpr uint32_t Count = FirstBigram + 4096;
 constexpr bool isShort(uint32_t key) {
     return key >= FirstBigram;
 }
@@ -53,13 +55,24 @@ const IndexSymbols& searchSymbols();
 // A table made with another upper-casing (the tests show that the index notices a wrong one).
 IndexSymbols symbolsFolding(unsigned char (*fold)(unsigned char));
 
-// Calls emit(key) for every gram of one word of `n` symbols (none NoSymbol).
+// The key of the bigram of two symbols, and of a trigram.
+constexpr uint32_t bigramKey(uint32_t a, uint32_t b) {
+    return index_key::FirstBigram + (a << 6 | b);
+}
+constexpr uint32_t trigramKey(uint32_t a, uint32_t b, uint32_t c) {
+    return a << 12 | b << 6 | c;
+}
+
+// Calls emit(key) for every gram of one word of `n` symbols (none NoSymbol): its trigrams, or the
+// bigram of a word of two.
 template <class Emit>
 inline void wordGrams(const uint8_t* s, size_t n, Emit&& emit) {
-    for (size_t i = 0; i < n; ++i) {
-        emit(index_key::FirstUnigram + s[i]);
-        if (i >= 1) emit(index_key::FirstBigram + (uint32_t{s[i - 1]} << 6 | s[i]));
-        if (i >= 2) emit(uint32_t{s[i - 2]} << 12 | uint32_t{s[i - 1]} << 6 | s[i]);
+    if (n == 2) emit(bigramKey(s[0], s[1]));
+    if (n < 3) return;
+    uint32_t key = uint32_t{s[0]} << 6 | s[1];
+    for (size_t i = 2; i < n; ++i) {
+        key = (key << 6 | s[i]) & (index_key::Trigrams - 1);
+        emit(key);
     }
 }
 
@@ -80,8 +93,16 @@ inline void partGrams(const IndexSymbols& symbols, int part, const unsigned char
     const int line = part == record_part::T ? Datensatz::LineWidth : Datensatz::FieldWidth;
     for (int at = 0; at < partBytes(part); at += line) {
         const unsigned char* p = bytes + at;
+        // The blanks that end a line (most of the text's last lines) hold no word: passed over
+        // eight bytes at a time (a blank or a byte 0 or-ed with a blank is a blank).
+        int end = line;
+        for (uint64_t eight; end >= 8; end -= 8) {
+            std::memcpy(&eight, p + end - 8, 8);
+            if ((eight | 0x2020202020202020ull) != 0x2020202020202020ull) break;
+        }
+        while (end > 0 && of[p[end - 1]] == IndexSymbols::NoSymbol) --end;
         size_t n = 0;
-        for (int i = 0; i < line; ++i) {
+        for (int i = 0; i < end; ++i) {
             uint8_t s = of[p[i]];
             if (s != IndexSymbols::NoSymbol) {
                 scratch[n++] = s;
@@ -99,12 +120,16 @@ inline void partGrams(const IndexSymbols& symbols, int part, const unsigned char
 // blanks, as the phrase of its words; so a term asks one or two such sets, and a field class
 // holds it where it holds either.
 struct TermGrams {
-    // Each set: the keys of the longest grams of its words (trigrams, or the one bigram or unigram
-    // of a shorter word), sorted, no key twice.
+    // Each set: the trigrams of its words, sorted, no key twice; or, for words of two symbols
+    // only, the bigram of one of them alone (a word of one symbol asks nothing).
     std::vector<std::vector<uint32_t>> sets;
-    // The term asks nothing the index can answer (it is empty).
+    // The term asks nothing the index can answer (empty, or one of its sets asks nothing).
     bool unconstrained() const { return sets.empty(); }
 };
+
+// Whether a record part whose keys are `keys` (sorted) holds every key of the set, as the index
+// counts it: a bigram stands as itself or at the start or end of a trigram.
+bool keysHold(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& set);
 
 // The grams of a term as the search prepares it (upper-cased; blanks and bytes 0 between its
 // words, where it was typed so).

@@ -47,10 +47,6 @@ uint64_t recordBytes(const IndexedRecord& r) {
     return 32 + 4 * keys;
 }
 
-bool holdsAll(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& wanted) {
-    return std::includes(keys.begin(), keys.end(), wanted.begin(), wanted.end());
-}
-
 // The hashes of records first .. first + count - 1 (from 0), read in blocks.
 void hashRecords(const RubrikReader& files, int64_t first, int64_t count, uint64_t* into,
                  std::vector<char>& buffer) {
@@ -509,6 +505,14 @@ bool SearchIndex::update(std::span<const int> rubriken, unsigned maxThreads,
         for (size_t k = 0; int64_t{chunkRecords_} * static_cast<int64_t>(k) < total; ++k)
             if (x.wantsChunk(k, total)) pieces.push_back({r, static_cast<uint32_t>(k)});
     }
+    // The largest pieces first, so that the workers end together.
+    std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+        auto records = [&](const Piece& p) {
+            return std::min<int64_t>(chunkRecords_,
+                                     rubrik(p.r).stamps.records - int64_t{chunkRecords_} * p.chunk);
+        };
+        return records(a) > records(b);
+    });
     std::vector<std::unique_ptr<ChunkBuilder>> builders(workerCount(pieces.size(), maxThreads));
     std::atomic<bool> interrupted{false};
     parallelFor(pieces.size(), maxThreads, [&](size_t i, unsigned worker) {
@@ -630,7 +634,7 @@ SearchIndex::Answer SearchIndex::candidates(const RubrikReader& files, int64_t r
                     for (int p = 0; p < record_part::Count && !holds; ++p)
                         if (fields & (1u << p))
                             for (const auto& set : g.sets)
-                                holds = holds || holdsAll(rec.keys[p], set);
+                                holds = holds || keysHold(rec.keys[p], set);
                     if (holds) termBits[i / 64] |= bit;
                 }
             }

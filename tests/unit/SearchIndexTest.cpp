@@ -292,8 +292,11 @@ void expectAgrees(const SearchIndex& index, const Generated& g, uint32_t seed, i
     Comparison c = compareWithScan(index, g, g.inputs(seed, inputs), scopes);
     EXPECT_EQ(c.missed, 0) << c.first;
     EXPECT_EQ(c.wrong, 0) << c.first;
-    // Most answers of an index up to date come from it (the scan is left the shortest terms).
-    if (upToDate) EXPECT_GT(c.answered, c.asked * 3 / 4) << c.answered << " of " << c.asked;
+    // Most answers of an index up to date come from it (the scan is left the terms of one
+    // symbol and the phrases of such words).
+    if (upToDate) {
+        EXPECT_GT(c.answered, c.asked / 2) << c.answered << " of " << c.asked;
+    }
 }
 
 // After a failure: the index agrees with the files where it answers at all.
@@ -381,8 +384,17 @@ TEST(SearchIndex, FieldsAndShortTermsAndShares) {
     ASSERT_FALSE(az.scan);
     EXPECT_NE(std::find(az.records.begin(), az.records.end(), 17), az.records.end());
     EXPECT_TRUE(ask({az17}, index_field::Text | index_field::Gericht, 1.0).records.empty());
-    // A term too short for any gram, or empty, is the scan's; so is a common one beyond the share.
+    // A term of one symbol, or empty, is the scan's; so is a common one beyond the share.
     EXPECT_TRUE(ask({""}, index_field::All, 1.0).scan);
+    EXPECT_TRUE(ask({cp("§")}, index_field::All, 1.0).scan);
+    // A term of two symbols: the records with it as a word of its own or inside a longer one.
+    auto zr = ask({"ZR"}, index_field::Aktenzeichen, 1.0);
+    ASSERT_FALSE(zr.scan);
+    for (int64_t n : zr.records) {
+        std::string az = g.records[2][static_cast<size_t>(n - 1)].az;
+        EXPECT_NE(upper(az).find("ZR"), std::string::npos) << az;
+    }
+    EXPECT_FALSE(zr.records.empty());
     EXPECT_TRUE(ask({"DER"}, index_field::All, 0.01).scan);
     EXPECT_FALSE(ask({"DER"}, index_field::All, 1.0).scan);
     // Both terms of "a+b": the candidates of the rarer one and the other's.
