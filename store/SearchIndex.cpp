@@ -16,6 +16,9 @@ namespace {
 constexpr uint64_t kSegmentHeader = 24;
 // A file is rewritten once what it no longer needs is more than what it does, and a megabyte.
 constexpr uint64_t kSlackBytes = 1 << 20;
+// The most chunks a Rubrik's index has (2^32 records in chunks of 65,536): a file that names a
+// chunk beyond is no index of ours, and costs no memory for the chunks it names.
+constexpr int64_t kMostChunks = 1 << 16;
 // Records read at a time when records are hashed.
 constexpr int64_t kHashBlock = 256;
 
@@ -210,13 +213,17 @@ void SearchIndex::loadFile(Rubrik& x, int r) {
             readMapped(views, [&] { sound = parseChunk(data + s.at, s.bytes, v); });
             v.at = s.at;
             v.bytes = s.bytes;
+            sound = sound && v.chunk < kMostChunks;
             if (sound) x.putChunk(v);
         } else if (s.kind == index_segment::Records) {
             std::string bytes(s.bytes, '\0');
             readMapped(views, [&] { std::memcpy(bytes.data(), data + s.at, s.bytes); });
             std::vector<IndexedRecord> records;
             sound = decodeRecords(bytes.data(), bytes.size(), records);
-            for (IndexedRecord& rec : records) x.putRecord(std::move(rec));
+            for (IndexedRecord& rec : records) {
+                sound = sound && (rec.recNo - 1) / x.chunkRecords < kMostChunks;
+                if (sound) x.putRecord(std::move(rec));
+            }
         } else if (s.kind == index_segment::Stamps) {
             IndexStamps stamps;
             readMapped(views, [&] { sound = decodeStamps(data + s.at, s.bytes, stamps); });
