@@ -340,10 +340,11 @@ struct IndexSearch {
 // The searches of the table. The Aktenzeichen "AZ 654321/yy" is unique at 1M and 10M alike.
 std::vector<IndexSearch> indexSearches(const DataSet& set) {
     (void)set;
-    return {{"az", "an Aktenzeichen fragment, one hit", "z 654321/"},
+    // Record 654322 holds the planted word (654321 is one of the records in five without it).
+    return {{"az", "an Aktenzeichen fragment, one hit", "z 654322/"},
             {"nowhere", "a term found nowhere", kNowhere},
             {"rare", "a term in <= 2 % of the records", gRareWord},
-            {"and", "an AND with one rare side", "z 654321/+" + kPlanted},
+            {"and", "an AND with one rare side", "z 654322/+" + kPlanted},
             {"eighty", "a term in 80 %", kPlanted}};
 }
 
@@ -359,8 +360,13 @@ std::vector<std::string> indexTerms(const std::string& input) {
     return {shown.substr(0, plus), shown.substr(plus + 1)};
 }
 
-// The search by the index and the planner; the number of hits.
-size_t indexSearch(const std::string& input) {
+// The record files of each Rubrik of the set kept open and mapped from search to search, as the
+// program may keep them while their stamps stay.
+std::map<std::string, std::vector<std::unique_ptr<RubrikReader>>> gKept;
+
+// The search by the index and the planner; the number of hits. `kept`: the candidates are read
+// through the files kept mapped, else through files opened and mapped for this search.
+size_t indexSearch(const std::string& input, bool kept = false) {
     static const RubrikTable table;
     Dos dos;
     const SearchIndex& index = *gIndexes.at(gData->name);
@@ -369,9 +375,17 @@ size_t indexSearch(const std::string& input) {
     const std::vector<std::string_view> asked(own.begin(), own.end());
     size_t hits = 0;
     std::vector<int> scanned;
+    auto& keptFiles = gKept[gData->name];
+    if (kept && keptFiles.empty())
+        for (int r = 1; r <= 10; ++r) {
+            keptFiles.push_back(
+                std::make_unique<RubrikReader>(table, gData->dir.string() + "/", r));
+            keptFiles.back()->openAll();
+        }
     for (int r = 1; r <= 10; ++r) {
-        RubrikReader files(table, gData->dir.string() + "/", r);
-        files.openAll();
+        RubrikReader fresh(table, gData->dir.string() + "/", r);
+        if (!kept) fresh.openAll();
+        RubrikReader& files = kept ? *keptFiles[static_cast<size_t>(r - 1)] : fresh;
         SearchIndex::Answer a =
             index.candidates(files, gData->perRubrik, asked, index_field::All, kPlannerShare);
         if (a.scan) {
@@ -514,10 +528,25 @@ void measurePlannerShare(const DataSet& set) {
         std::snprintf(buf, sizeof buf, " %.0f %%: %.1f ms", share * 100, best * 1000);
         line += buf;
     }
+    // What asking the index costs a search that the planner then scans (the term in 80 %).
+    const std::vector<std::string> own = indexTerms(cp437::fromUtf8(kPlanted));
+    const std::vector<std::string_view> asked(own.begin(), own.end());
+    double ask = 1e9;
+    for (int i = 0; i < 5; ++i)
+        ask = std::min(ask, timed([&] {
+                           for (int r = 1; r <= 10; ++r) {
+                               RubrikReader files(table, set.dir.string() + "/", r);
+                               files.openAll();
+                               benchmark::DoNotOptimize(gIndexes.at(set.name)->candidates(
+                                   files, set.perRubrik, asked, index_field::All, kPlannerShare));
+                           }
+                       }));
     bindTo(gAllCpus);
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "; confirming is as fast as the scan at %.0f %%",
-                  meets < 0 ? 100.0 : meets * 100);
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "; confirming is as fast as the scan at %.0f %%; asking the index for the term "
+                  "in 80 %% before the scan: %.2f ms",
+                  meets < 0 ? 100.0 : meets * 100, ask * 1000);
     gNotes[set.name + "/planner"] = line + buf;
 }
 
@@ -609,6 +638,12 @@ void addIndexMeasures(DataSet& set, bool fts) {
             gHitCounts[key] = static_cast<long long>(hits);
             return s;
         });
+        addMeasure(set, two, "kept-" + name, [input, key = set.name + "/kept/" + name] {
+            size_t hits = 0;
+            double s = timed([&] { hits = indexSearch(input, true); });
+            gHitCounts[key] = static_cast<long long>(hits);
+            return s;
+        });
         addMeasure(set, two, "scan-" + name, [input, key = set.name + "/scan/" + name] {
             size_t hits = 0;
             double s = timed([&] { hits = scanSearch(input); });
@@ -634,16 +669,18 @@ void reportIndex() {
         const double index = std::atof(gNotes[s.name + "/index-bytes"].c_str());
         const double records = std::atof(gNotes[s.name + "/record-bytes"].c_str());
         std::printf(
-            "\n%s, 2 cores, ms (medians)      index      scan      fts5   hits: index / "
-            "scan / fts5\n",
+            "\n%s, 2 cores, ms (medians)  index   index, files kept mapped   scan   "
+            "fts5   hits: index / kept / scan / fts5\n",
             s.name.c_str());
         for (const IndexSearch& search : indexSearches(s)) {
             std::string n = search.name;
-            std::printf(
-                "%-38s %9.2f %9.2f %9.2f   %lld / %lld / %lld\n", search.what, m(s, "index-" + n),
-                m(s, "scan-" + n), m(s, "fts5-" + n), gHitCounts[s.name + "/index/" + n],
-                gHitCounts[s.name + "/scan/" + n],
-                gHitCounts.count(s.name + "/fts5/" + n) ? gHitCounts[s.name + "/fts5/" + n] : -1);
+            auto hits = [&](const std::string& way) {
+                auto it = gHitCounts.find(s.name + "/" + way + "/" + n);
+                return it == gHitCounts.end() ? -1 : it->second;
+            };
+            std::printf("%-36s %8.2f %8.2f %8.2f %8.2f   %lld / %lld / %lld / %lld\n", search.what,
+                        m(s, "index-" + n), m(s, "kept-" + n), m(s, "scan-" + n), m(s, "fts5-" + n),
+                        hits("index"), hits("kept"), hits("scan"), hits("fts5"));
         }
         std::printf(
             "%s index: %.1f MB = %.1f %% of the record files (%.1f MB); built on 2 cores "

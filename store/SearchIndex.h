@@ -114,8 +114,9 @@ class SearchIndex {
     // scan would go through) for a record that must hold every one of `terms` (each as the
     // search prepares it: upper-cased; a term typed with blanks keeps them, so that its words
     // count one by one), each in one of the field classes `fields` (index_field::). A scan when
-    // the index does not cover the files as they are now, when no term can be looked up (all
-    // empty), or when there are more candidates than `maxShare` of `records`.
+    // the index does not cover the files as they are now (or was not read yet: check()), when no
+    // term can be looked up (each empty or of one symbol), or when there are more candidates than
+    // `maxShare` of `records`. Records the index does not cover yet are all candidates.
     Answer candidates(const RubrikReader& files, int64_t records,
                       std::span<const std::string_view> terms, unsigned fields,
                       double maxShare) const;
