@@ -693,6 +693,10 @@ void reportIndex() {
         if (!gNotes[s.name + "/fts-build"].empty())
             std::printf("%s FTS5 built in %s s\n", s.name.c_str(),
                         gNotes[s.name + "/fts-build"].c_str());
+        if (fs::exists(s.dir / "fts5.db"))
+            std::printf("%s FTS5 database: %.1f MB = %.1f %% of the record files\n", s.name.c_str(),
+                        static_cast<double>(fs::file_size(s.dir / "fts5.db")) / 1e6,
+                        100 * static_cast<double>(fs::file_size(s.dir / "fts5.db")) / records);
         std::printf("%s the rare term: \"%s\"\n", s.name.c_str(), gRareWord.c_str());
     }
 }

@@ -71,10 +71,11 @@ struct SearchIndex::Rubrik {
     explicit Rubrik(uint32_t records) : chunkRecords(records) {}
     const int64_t chunkRecords;
     mutable std::mutex mutex;
-    bool loaded = false;   // the file was read (or found missing)
-    bool usable = false;   // a sound file is loaded
-    bool trusted = false;  // its stamps are the record files' as last compared
-    bool cutTail = false;  // the file ends in a segment cut short: cut it off before writing
+    bool loaded = false;        // the file was read (or found missing)
+    bool usable = false;        // a sound file is loaded
+    bool trusted = false;       // its stamps are the record files' as last compared
+    bool cutTail = false;       // the file ends in a segment cut short: cut it off before writing
+    bool leftoverGone = false;  // no file of a stopped rewrite lies beside it
     FileView view;
     uint64_t fileBytes = 0;  // the sound part of the file: where the next segment goes
     uint64_t liveBytes = 0;  // of it, what later segments did not replace
@@ -487,6 +488,12 @@ bool SearchIndex::update(std::span<const int> rubriken, unsigned maxThreads,
         const IndexStamps now{stampsOf(files), files.wholeRecords(record_part::A)};
         Rubrik& x = rubrik(r);
         std::lock_guard lock(x.mutex);
+        if (!x.leftoverGone) {
+            // What a rewrite stopped by the program's end left beside the file.
+            const std::string leftover = fileName(dataDir_, r) + ".new";
+            if (dos_.testReadable(leftover) == 0) dos_.removeFile(leftover);
+            x.leftoverGone = true;
+        }
         if (!x.loaded) load(x, r);
         if (!x.usable) {
             create(x, r, now);

@@ -716,6 +716,9 @@ TEST(SearchIndex, AKillAnywhereLeavesItInStepOrStale) {
             ASSERT_TRUE(index.update(kAll, 2));
             EXPECT_EQ(index.check(2), SearchIndex::State::Current);
             expectAgreesWhereItAnswers(index, g, 62);
+            // Nothing of a file the stop cut short stays beside the index.
+            for (int r : {1, 2, 3})
+                EXPECT_FALSE(fs::exists(SearchIndex::fileName(g.path, r) + ".new")) << r;
         }
         EXPECT_GT(kills, 0) << path.what;
     }
