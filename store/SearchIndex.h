@@ -25,10 +25,13 @@
 // the files or is known stale: stopped before the note, the files' stamps are not the index's
 // (so also after a roll-back at the next start, which writes the files); stopped in the note's
 // write, its segment is cut short and dropped, and the stamps are the old ones again; a note whose
-// `before` is not what the index covers changes nothing and leaves it stale. update() writes
-// each chunk with the stamps it was made under, after making sure the files did not change
-// while it read them; before it writes new stamps over a stale index, every chunk that no
-// longer fits is written empty (its records then count as not indexed).
+// `before` is not what the index covers changes nothing and leaves it stale. update() puts in a
+// chunk only when the files' stamps, taken before it read their records and again after, are
+// still the index's; before it writes new stamps over a stale index, every chunk that no longer
+// fits is written empty (its records then count as not indexed), in the same write. A file cut
+// short at its end (the program stopped while it appended) keeps what was sound before the cut.
+// A stamp sees what the file system's clock sees: a record overwritten at the same size by
+// another program within the same tick of that clock as the index's last stamp goes unseen.
 //
 // Threads: update() may run on a thread of its own while candidates() is asked (each Rubrik has
 // a lock, held by a query for its few milliseconds and by update() only to put in a finished
