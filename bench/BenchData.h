@@ -1,8 +1,10 @@
 #pragma once
 // Invented records for the benchmarks: Rubriken of many records with unique Aktenzeichen
 // ("AZ n/yy"), a Gericht, a Stichwort and 3 to 15 lines of German text in code page 437, umlauts
-// included. One word can be planted into an exact share of the records, in a random text line and
-// in varying letter case, so that a search for it has a known number of hits.
+// included: words of a vocabulary of 120,000 (German legal words and their compounds), drawn
+// with Zipf's law, as the words of real text are. One word can be planted into an exact share of
+// the records, in a random text line and in varying letter case, so that a search for it has a
+// known number of hits.
 
 #include <array>
 #include <cstdint>
@@ -44,8 +46,10 @@ struct DataShape {
     int plantSkip = 5;
 };
 
-// The words of the generated text (CP437); none of them holds the planted word or any of the
-// words the benchmark looks for without finding.
+// The words of the generated text (CP437), most frequent first; none of them holds the planted
+// word or any of the words the benchmark looks for without finding.
+const std::vector<std::string>& vocabulary();
+// Whether a word of the generated records (upper-cased) holds the word.
 bool vocabularyHolds(const std::string& upperCasedWord);
 
 // Writes the four record files of each Rubrik into `dir` (which must exist). Returns the number

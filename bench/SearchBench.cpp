@@ -1,11 +1,12 @@
 // The word search, the keyword list, judex-export and the first duplicate check over a million
 // records (ten Rubriken of 100,000, about 1.35 GB) and, with --ten-million, over ten million
 // (13.5 GB, about a minute to make), beside `LC_ALL=C grep -c -F -i TERM` and `cat` over the same
-// 40 record files, warm, on all cores and on two (the process bound to cores 0 and 1, as
-// `taskset -c 0,1` does). Each JUDEX measure runs the whole program from "Suchen" (or "Liste", or
-// the entry of new data) to the list, the message or the duplicate dialog: the run, less the same
-// run that stops short of it. A search with hits counts until its memo file is complete. Peak
-// memory is the maximum resident set of a judex-play child (file pages it maps included).
+// 40 record files, warm, on all cores and on two (the process bound to the first two cores it may
+// run on, as `taskset -c 0,1` does). Each JUDEX measure runs the whole program from "Suchen" (or
+// "Liste", or the entry of new data) to the list, the message or the duplicate dialog: the run,
+// less the same run that stops short of it. A search with hits counts until its memo file is
+// complete. Peak memory is the maximum resident set of a judex-play child (file pages it maps
+// included).
 //
 // usage: judex-search-bench [--data DIR] [--ten-million] [--remove] [--iterations N]
 //                           [Google Benchmark options]
@@ -13,12 +14,16 @@
 //                   later runs (default: a temporary directory, removed at the end)
 //   --ten-million   also the 10M measures (needs 14 GB of disk and as much free page cache)
 //   --remove        removes the data directories at the end
+//   --index         only the search index beside the scan and FTS5 (and the index's build)
+//   --no-fts5       without FTS5 (its build takes minutes for a million records)
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,8 +42,11 @@
 #include "platform/Dos.h"
 #include "platform/FilePrinter.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "search/CandidateCheck.h"
 #include "search/RecordScan.h"
+#include "store/RubrikReader.h"
 #include "store/RubrikTable.h"
+#include "store/SearchIndex.h"
 
 namespace fs = std::filesystem;
 using WallClock = std::chrono::steady_clock;
@@ -52,6 +61,8 @@ const std::string kPhraseNowhere = "Erbbau recht";
 const std::string kPlanted = "Berufung";
 // An Aktenzeichen stored nowhere (the generated ones read "AZ n/yy").
 const std::string kNewAktenzeichen = "7 bvr 99999/99";
+// A word of the vocabulary of rank about 500 (chosen in main): in one or two records of a hundred.
+std::string gRareWord;
 
 struct DataSet {
     std::string name;  // "1M", "10M"
@@ -267,7 +278,8 @@ void makeData(DataSet& set) {
     fs::path stamp = set.dir / "bench-shape.txt";
     std::ostringstream want;
     want << shape.rubriken << " " << shape.recordsPerRubrik << " " << shape.seed << " "
-         << shape.plantedWord << " " << shape.plantSkip << "\n";
+         << shape.plantedWord << " " << shape.plantSkip << " zipf "
+         << benchdata::vocabulary().size() << "\n";
     std::ifstream have(stamp);
     std::stringstream got;
     got << have.rdbuf();
@@ -306,6 +318,386 @@ void printRow(const Row& r) {
                 r.limit <= 0       ? ""
                 : ratio <= r.limit ? "ok"
                                    : "MISSED");
+}
+
+// --- The search index beside the scan and SQLite's FTS5 (trigram tokenizer) ---
+//
+// Each search asks the index for the candidates of every Rubrik (the planner scans a Rubrik whose
+// candidates pass kPlannerShare of its records, or that the index cannot answer), confirms the
+// candidates by the scan's own test and scans the rest in one scan: the hits the list shows.
+
+// The share of a Rubrik's records past which its candidates are scanned instead (measured by
+// the planner-share measure below).
+constexpr double kPlannerShare = 0.30;
+
+struct IndexSearch {
+    const char* name;  // of the measure
+    const char* what;  // of the table's row
+    std::string input;
+};
+
+// The searches of the table. The Aktenzeichen "AZ 654321/yy" is unique at 1M and 10M alike.
+std::vector<IndexSearch> indexSearches(const DataSet& set) {
+    (void)set;
+    // Record 654322 holds the planted word (654321 is one of the records in five without it).
+    return {{"az", "an Aktenzeichen fragment, one hit", "z 654322/"},
+            {"nowhere", "a term found nowhere", kNowhere},
+            {"rare", "a term in <= 2 % of the records", gRareWord},
+            {"and", "an AND with one rare side", "z 654322/+" + kPlanted},
+            {"eighty", "a term in 80 %", kPlanted}};
+}
+
+std::map<std::string, std::unique_ptr<SearchIndex>> gIndexes;  // by set name
+std::map<std::string, long long> gHitCounts;                   // by "SET/way/search"
+
+// The terms of the index for an input, as the search prepares them (blanks kept).
+std::vector<std::string> indexTerms(const std::string& input) {
+    SearchTerms t = prepareTerms(input);
+    std::string shown = t.searchTerm;
+    if (!t.andSearch) return {shown};
+    size_t plus = shown.find('+');
+    return {shown.substr(0, plus), shown.substr(plus + 1)};
+}
+
+// The record files of each Rubrik of the set kept open and mapped from search to search, as the
+// program may keep them while their stamps stay.
+std::map<std::string, std::vector<std::unique_ptr<RubrikReader>>> gKept;
+
+// The search by the index and the planner; the number of hits. `kept`: the candidates are read
+// through the files kept mapped, else through files opened and mapped for this search.
+size_t indexSearch(const std::string& input, bool kept = false) {
+    static const RubrikTable table;
+    Dos dos;
+    const SearchIndex& index = *gIndexes.at(gData->name);
+    const SearchTerms terms = prepareTerms(cp437::fromUtf8(input));
+    const std::vector<std::string> own = indexTerms(cp437::fromUtf8(input));
+    const std::vector<std::string_view> asked(own.begin(), own.end());
+    size_t hits = 0;
+    std::vector<int> scanned;
+    auto& keptFiles = gKept[gData->name];
+    if (kept && keptFiles.empty())
+        for (int r = 1; r <= 10; ++r) {
+            keptFiles.push_back(
+                std::make_unique<RubrikReader>(table, gData->dir.string() + "/", r));
+            keptFiles.back()->openAll();
+        }
+    for (int r = 1; r <= 10; ++r) {
+        RubrikReader fresh(table, gData->dir.string() + "/", r);
+        if (!kept) fresh.openAll();
+        RubrikReader& files = kept ? *keptFiles[static_cast<size_t>(r - 1)] : fresh;
+        SearchIndex::Answer a =
+            index.candidates(files, gData->perRubrik, asked, index_field::All, kPlannerShare);
+        if (a.scan) {
+            scanned.push_back(r);
+            continue;
+        }
+        if (!a.records.empty()) hits += confirmCandidates(files, terms, a.records, 2).size();
+    }
+    if (!scanned.empty()) {
+        std::array<RecordCount, 11> counts{};
+        for (int r = 1; r <= 10; ++r) counts[r] = RecordCount::whole(gData->perRubrik);
+        ScanScope scope{table, gData->dir.string() + "/", counts, scanned};
+        hits += scanRubriken(dos, scope, terms).size();
+    }
+    return hits;
+}
+
+size_t scanSearch(const std::string& input) {
+    static const RubrikTable table;
+    Dos dos;
+    std::array<RecordCount, 11> counts{};
+    for (int r = 1; r <= 10; ++r) counts[r] = RecordCount::whole(gData->perRubrik);
+    ScanScope scope{table, gData->dir.string() + "/", counts, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+    return scanRubriken(dos, scope, prepareTerms(cp437::fromUtf8(input))).size();
+}
+
+template <class F>
+double timed(F&& f) {
+    auto start = WallClock::now();
+    f();
+    return std::chrono::duration<double>(WallClock::now() - start).count();
+}
+
+int64_t recordBytes(const DataSet& set) {
+    int64_t bytes = 0;
+    for (const std::string& f : recordFiles(set)) bytes += static_cast<int64_t>(fs::file_size(f));
+    return bytes;
+}
+
+// Builds the index of the set from nothing on two cores (the files removed first), then reads it
+// back as the next start does.
+void buildIndex(DataSet& set) {
+    static const RubrikTable table;
+    static Dos dos;
+    for (int r = 1; r <= 10; ++r) fs::remove(SearchIndex::fileName(set.dir.string() + "/", r));
+    bindTo(gCores[1].cpus);
+    const std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    {
+        SearchIndex index(dos, table, set.dir.string() + "/");
+        double s = timed([&] { index.update(all, 2); });
+        gSeconds[set.name + "/2/index-build"].push_back(s);
+    }
+    auto index = std::make_unique<SearchIndex>(dos, table, set.dir.string() + "/");
+    double load = timed([&] {
+        for (int r : all) index->check(r);
+    });
+    bindTo(gAllCpus);
+    gSeconds[set.name + "/2/index-load"].push_back(load);
+    int64_t bytes = 0;
+    for (int r : all) bytes += index->fileBytes(r);
+    gNotes[set.name + "/index-bytes"] = std::to_string(bytes);
+    gNotes[set.name + "/record-bytes"] = std::to_string(recordBytes(set));
+    gIndexes[set.name] = std::move(index);
+}
+
+// The memory of this process as the system counts it: its own (anonymous) and file pages, KB.
+std::pair<long, long> residentKB() {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    long anon = 0, file = 0;
+    while (in >> key) {
+        if (key == "RssAnon:") in >> anon;
+        if (key == "RssFile:") in >> file;
+    }
+    return {anon, file};
+}
+
+// What the index takes in memory while it answers: a fresh one read back and asked each search
+// of the table (candidates only), as the growth of this process's own pages and of its mapped
+// file pages, beside the index's size.
+void measureIndexMemory(const DataSet& set) {
+    static const RubrikTable table;
+    static Dos dos;
+    const auto before = residentKB();
+    {
+        SearchIndex index(dos, table, set.dir.string() + "/");
+        for (int r = 1; r <= 10; ++r) index.check(r);
+        for (const IndexSearch& search : indexSearches(set)) {
+            const std::vector<std::string> own = indexTerms(cp437::fromUtf8(search.input));
+            const std::vector<std::string_view> asked(own.begin(), own.end());
+            for (int r = 1; r <= 10; ++r) {
+                RubrikReader files(table, set.dir.string() + "/", r);
+                files.openAll();
+                benchmark::DoNotOptimize(
+                    index.candidates(files, set.perRubrik, asked, index_field::All, 1.0));
+            }
+        }
+        const auto after = residentKB();
+        char buf[200];
+        std::snprintf(
+            buf, sizeof buf, "own pages +%.1f MB, mapped index pages +%.1f MB (index %.1f MB)",
+            (after.first - before.first) / 1024.0, (after.second - before.second) / 1024.0,
+            std::atof(gNotes[set.name + "/index-bytes"].c_str()) / 1e6);
+        gNotes[set.name + "/index-memory"] = buf;
+    }
+}
+
+// The planner's share: the time to confirm every k-th record of every Rubrik (a term found
+// nowhere) against the scan of all records; where they meet, the scan is as fast.
+void measurePlannerShare(const DataSet& set) {
+    static const RubrikTable table;
+    gData = &set;
+    bindTo(gCores[1].cpus);
+    const SearchTerms terms = prepareTerms(cp437::fromUtf8(kNowhere));
+    double scan = 1e9;
+    for (int i = 0; i < 3; ++i) scan = std::min(scan, timed([] { scanSearch(kNowhere); }));
+    std::string line = "scan " + std::to_string(scan * 1000).substr(0, 6) + " ms;";
+    double previousShare = 0, previousTime = 0, meets = -1;
+    for (int every : {50, 20, 10, 5, 4, 3, 2, 1}) {
+        double best = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            best = std::min(
+                best, timed([&] {
+                    for (int r = 1; r <= 10; ++r) {
+                        RubrikReader files(table, set.dir.string() + "/", r);
+                        files.openAll();
+                        std::vector<int64_t> cand;
+                        for (int64_t n = 1; n <= set.perRubrik; n += every) cand.push_back(n);
+                        benchmark::DoNotOptimize(confirmCandidates(files, terms, cand, 2).size());
+                    }
+                }));
+        }
+        const double share = 1.0 / every;
+        if (meets < 0 && best >= scan && previousTime < scan)
+            meets = previousShare + (share - previousShare) * (scan - previousTime) /
+                                        std::max(1e-9, best - previousTime);
+        previousShare = share;
+        previousTime = best;
+        char buf[80];
+        std::snprintf(buf, sizeof buf, " %.0f %%: %.1f ms", share * 100, best * 1000);
+        line += buf;
+    }
+    // What asking the index costs a search that the planner then scans (the term in 80 %).
+    const std::vector<std::string> own = indexTerms(cp437::fromUtf8(kPlanted));
+    const std::vector<std::string_view> asked(own.begin(), own.end());
+    double ask = 1e9;
+    for (int i = 0; i < 5; ++i)
+        ask = std::min(ask, timed([&] {
+                           for (int r = 1; r <= 10; ++r) {
+                               RubrikReader files(table, set.dir.string() + "/", r);
+                               files.openAll();
+                               benchmark::DoNotOptimize(gIndexes.at(set.name)->candidates(
+                                   files, set.perRubrik, asked, index_field::All, kPlannerShare));
+                           }
+                       }));
+    bindTo(gAllCpus);
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "; confirming is as fast as the scan at %.0f %%; asking the index for the term "
+                  "in 80 %% before the scan: %.2f ms",
+                  meets < 0 ? 100.0 : meets * 100, ask * 1000);
+    gNotes[set.name + "/planner"] = line + buf;
+}
+
+// SQLite's FTS5 with the trigram tokenizer over the same records (UTF-8, one column per field),
+// built once into the set's directory and kept.
+sqlite3* gFts = nullptr;
+std::string gFtsSet;
+
+void openFts(const DataSet& set) {
+    if (gFts && gFtsSet == set.name) return;
+    if (gFts) sqlite3_close(gFts);
+    gFts = nullptr;
+    static const RubrikTable table;
+    const fs::path file = set.dir / "fts5.db", done = set.dir / "fts5.done";
+    const bool have = fs::exists(done);
+    if (!have) fs::remove(file);
+    if (sqlite3_open(file.string().c_str(), &gFts) != SQLITE_OK) return;
+    gFtsSet = set.name;
+    if (have) return;
+    auto exec = [](const char* sql) { sqlite3_exec(gFts, sql, nullptr, nullptr, nullptr); };
+    exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+    exec("CREATE VIRTUAL TABLE r USING fts5(a, g, s, t, tokenize='trigram')");
+    exec("BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(gFts, "INSERT INTO r(a, g, s, t) VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
+    auto start = WallClock::now();
+    std::vector<char> buffer;
+    for (int r = 1; r <= 10; ++r) {
+        RubrikReader files(table, set.dir.string() + "/", r);
+        files.openAll();
+        for (int64_t first = 0; first < set.perRubrik; first += 1024) {
+            const int64_t n = std::min<int64_t>(1024, set.perRubrik - first);
+            std::array<std::string, 4> parts;
+            for (int p = 0; p < 4; ++p) {
+                const char* bytes = files.records(p, first, n, buffer);
+                parts[p].assign(bytes, static_cast<size_t>(n * partBytes(p)));
+            }
+            for (int64_t i = 0; i < n; ++i) {
+                for (int p = 0; p < 4; ++p) {
+                    // The text as its lines, one a line (built by appending).
+                    const size_t line = p == 3 ? Datensatz::LineWidth : Datensatz::FieldWidth;
+                    std::string field;
+                    for (size_t at = 0; at < static_cast<size_t>(partBytes(p)); at += line) {
+                        if (at > 0) field += '\n';
+                        field.append(parts[p], static_cast<size_t>(i * partBytes(p)) + at, line);
+                    }
+                    std::string utf8 = cp437::toUtf8(cp437::zerosAsBlanks(field));
+                    sqlite3_bind_text(insert, p + 1, utf8.c_str(), static_cast<int>(utf8.size()),
+                                      SQLITE_TRANSIENT);
+                }
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
+        }
+    }
+    sqlite3_finalize(insert);
+    exec("COMMIT");
+    double s = std::chrono::duration<double>(WallClock::now() - start).count();
+    std::ofstream(done) << s << "\n";
+    gNotes[set.name + "/fts-build"] = std::to_string(s);
+}
+
+// The rows of the FTS5 query: the phrase of each term (blanks kept), both for "a+b".
+long long ftsSearch(const std::string& input) {
+    std::string match;
+    SearchTerms t = prepareTerms(cp437::fromUtf8(input));
+    for (const std::string& term : indexTerms(cp437::fromUtf8(input))) {
+        std::string utf8 = cp437::toUtf8(term);
+        std::string quoted = "\"";
+        for (char c : utf8) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        match += (match.empty() ? "" : " AND ") + quoted + "\"";
+    }
+    (void)t;
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(gFts, "SELECT count(*) FROM r WHERE r MATCH ?", -1, &q, nullptr);
+    sqlite3_bind_text(q, 1, match.c_str(), static_cast<int>(match.size()), SQLITE_TRANSIENT);
+    long long n = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
+    sqlite3_finalize(q);
+    return n;
+}
+
+void addIndexMeasures(DataSet& set, bool fts) {
+    const CoreSet& two = gCores[1];
+    for (const IndexSearch& search : indexSearches(set)) {
+        const std::string input = search.input, name = search.name;
+        addMeasure(set, two, "index-" + name, [input, key = set.name + "/index/" + name] {
+            size_t hits = 0;
+            double s = timed([&] { hits = indexSearch(input); });
+            gHitCounts[key] = static_cast<long long>(hits);
+            return s;
+        });
+        addMeasure(set, two, "kept-" + name, [input, key = set.name + "/kept/" + name] {
+            size_t hits = 0;
+            double s = timed([&] { hits = indexSearch(input, true); });
+            gHitCounts[key] = static_cast<long long>(hits);
+            return s;
+        });
+        addMeasure(set, two, "scan-" + name, [input, key = set.name + "/scan/" + name] {
+            size_t hits = 0;
+            double s = timed([&] { hits = scanSearch(input); });
+            gHitCounts[key] = static_cast<long long>(hits);
+            return s;
+        });
+        if (fts)
+            addMeasure(set, two, "fts5-" + name, [input, key = set.name + "/fts5/" + name] {
+                long long hits = 0;
+                double s = timed([&] { hits = ftsSearch(input); });
+                gHitCounts[key] = hits;
+                return s;
+            });
+    }
+}
+
+void reportIndex() {
+    auto m = [](const DataSet& s, const std::string& measure) {
+        return median(gSeconds[s.name + "/2/" + measure]) * 1000;
+    };
+    for (const DataSet& s : gSets) {
+        if (!gIndexes.count(s.name)) continue;
+        const double index = std::atof(gNotes[s.name + "/index-bytes"].c_str());
+        const double records = std::atof(gNotes[s.name + "/record-bytes"].c_str());
+        std::printf(
+            "\n%s, 2 cores, ms (medians)  index   index, files kept mapped   scan   "
+            "fts5   hits: index / kept / scan / fts5\n",
+            s.name.c_str());
+        for (const IndexSearch& search : indexSearches(s)) {
+            std::string n = search.name;
+            auto hits = [&](const std::string& way) {
+                auto it = gHitCounts.find(s.name + "/" + way + "/" + n);
+                return it == gHitCounts.end() ? -1 : it->second;
+            };
+            std::printf("%-36s %8.2f %8.2f %8.2f %8.2f   %lld / %lld / %lld / %lld\n", search.what,
+                        m(s, "index-" + n), m(s, "kept-" + n), m(s, "scan-" + n), m(s, "fts5-" + n),
+                        hits("index"), hits("kept"), hits("scan"), hits("fts5"));
+        }
+        std::printf(
+            "%s index: %.1f MB = %.1f %% of the record files (%.1f MB); built on 2 cores "
+            "in %.2f s; read back and checked in %.0f ms\n",
+            s.name.c_str(), index / 1e6, 100 * index / records, records / 1e6,
+            m(s, "index-build") / 1000, m(s, "index-load"));
+        std::printf("%s memory of the index while searching: %s\n", s.name.c_str(),
+                    gNotes[s.name + "/index-memory"].c_str());
+        std::printf("%s planner: %s\n", s.name.c_str(), gNotes[s.name + "/planner"].c_str());
+        if (!gNotes[s.name + "/fts-build"].empty())
+            std::printf("%s FTS5 built in %s s\n", s.name.c_str(),
+                        gNotes[s.name + "/fts-build"].c_str());
+        if (fs::exists(s.dir / "fts5.db"))
+            std::printf("%s FTS5 database: %.1f MB = %.1f %% of the record files\n", s.name.c_str(),
+                        static_cast<double>(fs::file_size(s.dir / "fts5.db")) / 1e6,
+                        100 * static_cast<double>(fs::file_size(s.dir / "fts5.db")) / records);
+        std::printf("%s the rare term: \"%s\"\n", s.name.c_str(), gRareWord.c_str());
+    }
 }
 
 void report() {
@@ -407,7 +799,7 @@ std::string hitHeader(const DataSet& set, const std::string& term) {
 
 int main(int argc, char** argv) {
     fs::path root;
-    bool tenMillion = false, remove = false;
+    bool tenMillion = false, remove = false, indexOnly = false, fts = true;
     std::vector<char*> rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
@@ -416,6 +808,10 @@ int main(int argc, char** argv) {
             tenMillion = true;
         else if (std::strcmp(argv[i], "--remove") == 0)
             remove = true;
+        else if (std::strcmp(argv[i], "--index") == 0)
+            indexOnly = true;
+        else if (std::strcmp(argv[i], "--no-fts5") == 0)
+            fts = false;
         else if (std::strcmp(argv[i], "--iterations") == 0 && i + 1 < argc)
             gIterations = std::max(1, std::atoi(argv[++i]));
         else
@@ -435,21 +831,37 @@ int main(int argc, char** argv) {
     if (tenMillion) gSets.push_back({"10M", root / "10m", 1000000});
     sched_getaffinity(0, sizeof gAllCpus, &gAllCpus);
     CoreSet all{"all", gAllCpus}, two{"2", {}};
+    // Two cores: the first two the process may run on (cores 0 and 1 unless taskset says others).
     CPU_ZERO(&two.cpus);
-    CPU_SET(0, &two.cpus);
-    CPU_SET(1, &two.cpus);
+    for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < 2; ++c)
+        if (CPU_ISSET(c, &gAllCpus)) {
+            CPU_SET(c, &two.cpus);
+            ++taken;
+        }
     gCores = {all, two};
     {
         std::ifstream load("/proc/loadavg");
         std::getline(load, gNotes["load"]);
     }
 
+    for (const std::string& w : benchdata::vocabulary()) {
+        if (&w - benchdata::vocabulary().data() >= 500 && w.size() >= 9) {
+            gRareWord = cp437::toUtf8(w);
+            break;
+        }
+    }
     for (DataSet& s : gSets) {
         makeData(s);
         fs::create_directories(s.dir / "out");
         removeMemos(s);
         warm(s);
         gData = &s;
+        buildIndex(s);
+        measureIndexMemory(s);
+        measurePlannerShare(s);
+        if (fts) openFts(s);
+        addIndexMeasures(s, fts);
+        if (indexOnly) continue;
         // Peak memory first, each a judex-play of its own on all cores.
         gPeakKB[s.name + "/menu"] = peakMemoryKB(s, kToMenu);
         gPeakKB[s.name + "/keywords"] = peakMemoryKB(s, std::string(kToMenu) + "key l\n");
@@ -481,7 +893,9 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::RunSpecifiedBenchmarks();
-    report();
+    if (!indexOnly) report();
+    reportIndex();
+    if (gFts) sqlite3_close(gFts);
     benchmark::Shutdown();
     for (DataSet& s : gSets) {
         removeMemos(s);

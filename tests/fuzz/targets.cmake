@@ -2,7 +2,8 @@
 #   judex_fuzz_target(NAME HARNESS SOURCES...)
 # NAME also names the seed corpus tests/fixtures/NAME/ (malformed/ below it included); HARNESS is
 # the LLVMFuzzerTestOneInput of tests/fuzz/; SOURCES are the program's sources the reader needs,
-# relative to the source root; LIBS, when given, the libraries it links (pkg-config names). The exchange reader, the memo file and the help text go here too.
+# relative to the source root; LIBS, when given, the libraries it links (pkg-config names). The
+# exchange reader, the memo file, the help text and the search index's file go here too.
 judex_fuzz_target(pcx FuzzPcx.cpp platform/Pcx.cpp platform/Screen.cpp platform/Cp437.cpp)
 judex_fuzz_target(list-input FuzzListInput.cpp platform/TextFormat.cpp)
 judex_fuzz_target(script FuzzScript.cpp platform/headless/Script.cpp platform/Cp437.cpp
@@ -30,3 +31,8 @@ judex_fuzz_target(decision-zip FuzzDecisionZip.cpp tools/judex-import/DecisionIn
   tools/judex-import/CsvReader.cpp store/Citation.cpp store/RubrikTable.cpp store/WordCarry.cpp
   store/ImportedRecord.cpp platform/Dos.cpp platform/FileCase.cpp platform/Faults.cpp
   platform/Utf8Text.cpp platform/Cp437.cpp LIBS pugixml libzip)
+judex_fuzz_target(index FuzzSearchIndex.cpp store/SearchIndex.cpp store/IndexFile.cpp
+  store/IndexChunk.cpp store/IndexGrams.cpp store/IndexHash.cpp store/RubrikReader.cpp
+  store/RubrikFileSet.cpp store/RecordFileWriting.cpp
+  store/RubrikTable.cpp platform/Dos.cpp platform/FileCase.cpp platform/Faults.cpp
+  platform/Cp437.cpp platform/MappedRead.cpp platform/WorkerPool.cpp platform/Threads.cpp)

@@ -1,0 +1,726 @@
+// The search index against the scan: for random inputs over generated Rubriken its candidates hold
+// every record the scan finds, and the candidates confirmed by the scan's own test are exactly the
+// scan's hits; an index that is damaged, cut, foreign or behind the record files is never
+// believed; the writer's notes keep it in step, and a write stopped hard at any file operation
+// leaves it in step or known stale.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "platform/Cp437.h"
+#include "platform/DosError.h"
+#include "platform/Faults.h"
+#include "search/CandidateCheck.h"
+#include "search/RecordScan.h"
+#include "store/Journal.h"
+#include "store/RecordAppender.h"
+#include "store/RecordStore.h"
+#include "store/SearchIndex.h"
+#include "tests/support/Play.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Words of the generated records: umlauts and ß, letters of both cases, digits, §, short words.
+const std::vector<std::string>& words() {
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> out;
+        for (const char* w : {"Kündigung",
+                              "Mietminderung",
+                              "Räumung",
+                              "Schönheitsreparaturen",
+                              "Bürgschaft",
+                              "straße",
+                              "STRASSE",
+                              "Straße",
+                              "§",
+                              "§§",
+                              "BGB",
+                              "574",
+                              "Abs.",
+                              "IX",
+                              "ZR",
+                              "55/93",
+                              "Überhang",
+                              "ärger",
+                              "Öl",
+                              "café",
+                              "CAFÉ",
+                              "niño",
+                              "Ångström",
+                              "garçon",
+                              "a",
+                              "b",
+                              "ab",
+                              "der",
+                              "die",
+                              "Vermieter",
+                              "Mieter",
+                              "mieter",
+                              "Widerspruch",
+                              "nach",
+                              "Frist",
+                              "fristlos",
+                              "Ämter",
+                              "Übergabe",
+                              "öffentlich",
+                              "(1)",
+                              "3/4",
+                              "50%",
+                              "z.B.",
+                              "u.a.",
+                              "Wärme",
+                              "WÄRME",
+                              "wärmedämmung",
+                              "Zins",
+                              "Zinsen",
+                              "Verzugszinsen"})
+            out.push_back(cp(w));
+        return out;
+    }();
+    return list;
+}
+
+// The lower case of the letters the search upper-cases (the input a user might type).
+unsigned char lowered(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+    for (unsigned char l = 0x80; l < 0xFF; ++l)
+        if (l != c && cp437::upperCase(l) == c) return l;
+    return c;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(cp437::upperCase(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Words of the vocabulary joined by `blank` (a space, or byte 0 as the record form saves it).
+std::string wordsText(std::mt19937& rng, size_t width, char blank) {
+    std::string out;
+    while (true) {
+        const std::string& w = words()[rng() % words().size()];
+        if (out.size() + w.size() + 1 > width) break;
+        if (!out.empty()) out += blank;
+        out += w;
+    }
+    // Sometimes a word runs up to the very end, so that the next line starts a word of its own.
+    if (rng() % 3 == 0) out.resize(width, 'x');
+    out.resize(width, blank);
+    return out;
+}
+
+DataDir::Record randomRecord(std::mt19937& rng, int64_t n) {
+    const char blank = rng() % 2 ? ' ' : '\0';
+    DataDir::Record r;
+    r.az = (rng() % 2 ? "IX ZR " : "7 o ") + std::to_string(n) + " / " + std::to_string(rng() % 99);
+    r.gericht = wordsText(rng, 60, blank);
+    r.stichwort = wordsText(rng, 60, blank);
+    const size_t lines = 1 + rng() % 15;
+    for (size_t l = 0; l < 15; ++l)
+        r.text += l < lines ? wordsText(rng, 78, blank) : std::string(78, blank);
+    return r;
+}
+
+std::vector<DataDir::Record> randomRecords(std::mt19937& rng, int64_t first, int64_t count) {
+    std::vector<DataDir::Record> out;
+    for (int64_t n = first; n < first + count; ++n) out.push_back(randomRecord(rng, n));
+    return out;
+}
+
+// A piece of a random record as a user would type it: a word or part of one, two words of a
+// line with a blank between, an Aktenzeichen with other blanks, in varying letter case.
+std::string typedPiece(std::mt19937& rng, const DataDir::Record& r) {
+    std::string source;
+    switch (rng() % 4) {
+        case 0:
+            source = r.az;
+            break;
+        case 1:
+            source = r.gericht;
+            break;
+        case 2:
+            source = r.stichwort;
+            break;
+        default:
+            source = r.text.substr(78 * (rng() % 15), 78);
+    }
+    for (char& c : source)
+        if (c == '\0') c = ' ';
+    const size_t at = rng() % source.size();
+    std::string piece = source.substr(at, 1 + rng() % 12);
+    for (char& c : piece)
+        if (rng() % 2) c = static_cast<char>(lowered(static_cast<unsigned char>(c)));
+    if (rng() % 8 == 0) piece.insert(rng() % (piece.size() + 1), " ");
+    return piece;
+}
+
+struct Generated {
+    DataDir dir;
+    RubrikTable table;
+    Dos dos;
+    std::string path;
+    std::map<int, std::vector<DataDir::Record>> records;
+
+    // Rubrik 1 of `first` records (several chunks of 512), Rubrik 2 of `second`, Rubrik 3 of 40.
+    explicit Generated(uint32_t seed = 7, int64_t first = 1300, int64_t second = 300)
+        : path(dir.path().string() + "/") {
+        std::mt19937 rng(seed);
+        add(1, randomRecords(rng, 1, first));
+        add(2, randomRecords(rng, 1, second));
+        add(3, randomRecords(rng, 1, 40));
+        // Rubrik 3's T file ends in the middle of record 31: the rest reads as bytes 0.
+        fs::resize_file(dir.path() / "JXKACT.jxd", 30 * 1170 + 500);
+    }
+    // A data directory of its own with the same records as `from`.
+    Generated(const Generated& from) : path(dir.path().string() + "/"), records(from.records) {
+        for (const auto& e : fs::directory_iterator(from.dir.path()))
+            if (e.path().extension() == ".jxd")
+                fs::copy_file(e.path(), dir.path() / e.path().filename());
+    }
+    void add(int r, const std::vector<DataDir::Record>& more) {
+        dir.addRecords(r, more);
+        auto& all = records[r];
+        all.insert(all.end(), more.begin(), more.end());
+    }
+    // The counts as the program takes them: the A file's size / 60.
+    std::array<RecordCount, 11> counts() const {
+        std::array<RecordCount, 11> c{};
+        for (int r = 1; r <= 10; ++r) {
+            fs::path a = dir.path() / table.fileName("", r, 'A');
+            if (fs::exists(a))
+                c[r] = RecordCount::ofFile(static_cast<int64_t>(fs::file_size(a)), record_part::A);
+        }
+        return c;
+    }
+    std::vector<std::string> inputs(uint32_t seed, int count) const {
+        std::mt19937 rng(seed);
+        std::vector<std::string> out = {"Erbbaurecht",    "ZZZ",     "a",   "ÄB",  "§",
+                                        "§ 574",          "ß",       "a+b", "ab+", "+",
+                                        "straße+strasse", "ix zr 12"};
+        for (std::string& s : out) s = cp(s);
+        auto piece = [&] {
+            const auto& rs = records.at(rng() % 3 ? 1 : 2);
+            return typedPiece(rng, rs[rng() % rs.size()]);
+        };
+        for (int i = 0; i < count; ++i)
+            out.push_back(rng() % 5 == 0 ? piece() + "+" + piece() : piece());
+        return out;
+    }
+};
+
+// What the index said to the inputs, against the scan.
+struct Comparison {
+    int asked = 0;     // Rubriken asked, over all inputs and scopes
+    int answered = 0;  // of them answered with candidates (not "scan")
+    int missed = 0;    // answers that lack a record the scan finds
+    int wrong = 0;     // answers whose confirmed candidates are not the scan's hits
+    std::string first;
+};
+
+// The terms of the index for the input: as the search prepares them, blanks kept.
+std::vector<std::string> indexTerms(const std::string& input, const SearchTerms& terms) {
+    std::string shown = upper(input);
+    if (!terms.andSearch) return {shown};
+    size_t plus = shown.find('+');
+    return {shown.substr(0, plus), shown.substr(plus + 1)};
+}
+
+// The scopes of the search: all Rubriken, and one.
+const std::vector<std::vector<int>> kScopes = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2}};
+
+Comparison compareWithScan(const SearchIndex& index, const Generated& g,
+                           const std::vector<std::string>& inputs,
+                           const std::vector<std::vector<int>>& scopes = kScopes) {
+    Comparison c;
+    Dos dos;
+    const auto counts = g.counts();
+    for (const std::string& input : inputs) {
+        const SearchTerms terms = prepareTerms(input);
+        const std::vector<std::string> own = indexTerms(input, terms);
+        const std::vector<std::string_view> asked(own.begin(), own.end());
+        for (const auto& scope : scopes) {
+            HitTable hits = scanRubriken(dos, {g.table, g.path, counts, scope}, terms);
+            for (int r : scope) {
+                RubrikReader files(g.table, g.path, r);
+                if (!files.complete(dos)) continue;
+                files.openAll();
+                std::vector<int64_t> scanned;
+                for (size_t i = 0; i < hits.size(); ++i)
+                    if (hits.hit(i).rubrik == r) scanned.push_back(hits.hit(i).recNo);
+                ++c.asked;
+                const int64_t records = counts[r].records();
+                SearchIndex::Answer a =
+                    index.candidates(files, records, asked, index_field::All, 1.0);
+                if (a.scan) continue;
+                ++c.answered;
+                const bool holds = std::includes(a.records.begin(), a.records.end(),
+                                                 scanned.begin(), scanned.end());
+                const bool same = confirmCandidates(files, terms, a.records, 1) == scanned;
+                c.missed += !holds;
+                c.wrong += !same;
+                if ((!holds || !same) && c.first.empty())
+                    c.first =
+                        "input \"" + cp437::toUtf8(input) + "\" in Rubrik " + std::to_string(r);
+            }
+        }
+    }
+    return c;
+}
+
+SearchIndex::Options smallChunks(uint32_t records = 512) {
+    SearchIndex::Options o;
+    o.chunkRecords = records;
+    return o;
+}
+
+const std::vector<int> kAll = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+// Reads every Rubrik's index file, as the program does at its start.
+void checkAll(SearchIndex& index) {
+    for (int r : kAll) index.check(r);
+}
+
+void expectAgrees(const SearchIndex& index, const Generated& g, uint32_t seed, int inputs = 100,
+                  const std::vector<std::vector<int>>& scopes = kScopes, bool upToDate = true) {
+    Comparison c = compareWithScan(index, g, g.inputs(seed, inputs), scopes);
+    EXPECT_EQ(c.missed, 0) << c.first;
+    EXPECT_EQ(c.wrong, 0) << c.first;
+    // Most answers of an index up to date come from it (the scan is left the terms of one
+    // symbol and the phrases of such words).
+    if (upToDate) {
+        EXPECT_GT(c.answered, c.asked / 2) << c.answered << " of " << c.asked;
+    }
+}
+
+// After a failure: the index agrees with the files where it answers at all.
+void expectAgreesWhereItAnswers(const SearchIndex& index, const Generated& g, uint32_t seed) {
+    expectAgrees(index, g, seed, 4, {kAll}, false);
+}
+
+// Rubrik 1's files open for reading, for their stamps and for candidates.
+RubrikReader openRubrik(const Generated& g, int r) {
+    RubrikReader files(g.table, g.path, r);
+    files.openAll();
+    return files;
+}
+
+std::vector<int64_t> candidatesOf(const SearchIndex& index, const Generated& g, int r,
+                                  const std::string& term, bool* scan = nullptr) {
+    RubrikReader files = openRubrik(g, r);
+    const std::string_view terms[] = {term};
+    SearchIndex::Answer a =
+        index.candidates(files, files.wholeRecords(record_part::A), terms, index_field::All, 1.0);
+    if (scan) *scan = a.scan;
+    return a.records;
+}
+
+// Another program changes a file: its time of change is moved on, as a later write gives it.
+void touchLater(const fs::path& file) {
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
+}
+
+}  // namespace
+
+// Random inputs over one and over several chunks a Rubrik: candidates hold every hit of the scan,
+// and confirmed they are the scan's hits.
+TEST(SearchIndex, CandidatesHoldEveryHitOfTheScan) {
+    Generated g;
+    for (uint32_t chunk : {SearchIndex::ChunkRecords, 512u}) {
+        SCOPED_TRACE("chunks of " + std::to_string(chunk));
+        fs::remove(SearchIndex::fileName(g.path, 1));
+        fs::remove(SearchIndex::fileName(g.path, 2));
+        fs::remove(SearchIndex::fileName(g.path, 3));
+        SearchIndex::Options o;
+        o.chunkRecords = chunk;
+        SearchIndex index(g.dos, g.table, g.path, o);
+        EXPECT_EQ(index.check(1), SearchIndex::State::Absent);
+        ASSERT_TRUE(index.update(kAll, 2));
+        for (int r : {1, 2, 3}) EXPECT_EQ(index.check(r), SearchIndex::State::Current);
+        expectAgrees(index, g, 11);
+    }
+}
+
+// The test above notices an index that folds otherwise than the search: one that leaves the
+// umlauts as they are misses records the scan finds.
+TEST(SearchIndex, AWrongFoldIsNoticed) {
+    Generated g;
+    static const IndexSymbols wrong = symbolsFolding([](unsigned char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+    });
+    SearchIndex::Options o = smallChunks();
+    o.symbols = &wrong;
+    SearchIndex index(g.dos, g.table, g.path, o);
+    ASSERT_TRUE(index.update(kAll, 2));
+    Comparison c = compareWithScan(index, g, g.inputs(11, 150));
+    EXPECT_GT(c.missed, 0);
+    // And the right index does not accept a file made with the wrong one.
+    SearchIndex right(g.dos, g.table, g.path, smallChunks());
+    EXPECT_EQ(right.check(1), SearchIndex::State::Absent);
+}
+
+TEST(SearchIndex, FieldsAndShortTermsAndShares) {
+    Generated g;
+    SearchIndex index(g.dos, g.table, g.path, smallChunks());
+    ASSERT_TRUE(index.update(kAll, 2));
+    RubrikReader files = openRubrik(g, 2);
+    const int64_t records = files.wholeRecords(record_part::A);
+    auto ask = [&](std::vector<std::string> terms, unsigned fields, double share) {
+        std::vector<std::string_view> v(terms.begin(), terms.end());
+        return index.candidates(files, records, v, fields, share);
+    };
+    // The Aktenzeichen of record 17 ("7 o 17 / nn") is found compacted, and only in its own field
+    // class.
+    std::string az17;
+    for (char c : g.records[2][16].az)
+        if (c != ' ') az17 += static_cast<char>(cp437::upperCase(static_cast<unsigned char>(c)));
+    auto az = ask({az17}, index_field::All, 1.0);
+    ASSERT_FALSE(az.scan);
+    EXPECT_NE(std::find(az.records.begin(), az.records.end(), 17), az.records.end());
+    EXPECT_TRUE(ask({az17}, index_field::Text | index_field::Gericht, 1.0).records.empty());
+    // A term of one symbol, or empty, is the scan's; so is a common one beyond the share.
+    EXPECT_TRUE(ask({""}, index_field::All, 1.0).scan);
+    EXPECT_TRUE(ask({cp("§")}, index_field::All, 1.0).scan);
+    // A term of two symbols: the records with it as a word of its own or inside a longer one.
+    auto zr = ask({"ZR"}, index_field::Aktenzeichen, 1.0);
+    ASSERT_FALSE(zr.scan);
+    for (int64_t n : zr.records) {
+        std::string az = g.records[2][static_cast<size_t>(n - 1)].az;
+        EXPECT_NE(upper(az).find("ZR"), std::string::npos) << az;
+    }
+    EXPECT_FALSE(zr.records.empty());
+    EXPECT_TRUE(ask({"DER"}, index_field::All, 0.01).scan);
+    EXPECT_FALSE(ask({"DER"}, index_field::All, 1.0).scan);
+    // Both terms of "a+b": the candidates of the rarer one and the other's.
+    auto one = ask({cp("KÜNDIGUNG")}, index_field::All, 1.0);
+    auto both = ask({cp("KÜNDIGUNG"), az17}, index_field::All, 1.0);
+    ASSERT_FALSE(both.scan);
+    EXPECT_LE(both.records.size(), az.records.size());
+    EXPECT_TRUE(std::includes(one.records.begin(), one.records.end(), both.records.begin(),
+                              both.records.end()));
+}
+
+// A damaged, cut or foreign index file is never believed: the scan serves until update() has
+// made the index anew (or, for a file cut short, finished what it lacks).
+TEST(SearchIndex, ADamagedOrForeignFileIsRebuilt) {
+    struct Case {
+        const char* what;
+        std::function<void(const Generated&, const fs::path&)> damage;
+        SearchIndex::State state;
+    };
+    const Case cases[] = {
+        {"a byte of a chunk changed",
+         [](const Generated&, const fs::path& f) {
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             const auto at = static_cast<std::streamoff>(fs::file_size(f) / 2);
+             io.seekg(at);
+             const char c = static_cast<char>(io.get() ^ 0x5A);
+             io.seekp(at);
+             io.put(c);
+         },
+         SearchIndex::State::Absent},
+        {"its first bytes changed",
+         [](const Generated&, const fs::path& f) {
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.put('Q');
+         },
+         SearchIndex::State::Absent},
+        {"cut in the middle",
+         [](const Generated&, const fs::path& f) { fs::resize_file(f, fs::file_size(f) * 3 / 5); },
+         SearchIndex::State::Behind},
+        {"cut to a few bytes", [](const Generated&, const fs::path& f) { fs::resize_file(f, 10); },
+         SearchIndex::State::Absent},
+        {"empty", [](const Generated&, const fs::path& f) { fs::resize_file(f, 0); },
+         SearchIndex::State::Absent},
+        {"another Rubrik's",
+         [](const Generated& g, const fs::path& f) {
+             fs::copy_file(SearchIndex::fileName(g.path, 2), f,
+                           fs::copy_options::overwrite_existing);
+         },
+         SearchIndex::State::Absent},
+        {"a link to another Rubrik's",
+         [](const Generated& g, const fs::path& f) {
+             fs::remove(f);
+             fs::create_symlink(SearchIndex::fileName(g.path, 2), f);
+         },
+         SearchIndex::State::Absent},
+        {"of another directory's records",
+         [](const Generated&, const fs::path& f) {
+             Generated other(99);
+             SearchIndex index(other.dos, other.table, other.path, smallChunks());
+             index.update(std::vector<int>{1}, 2);
+             fs::copy_file(SearchIndex::fileName(other.path, 1), f,
+                           fs::copy_options::overwrite_existing);
+         },
+         SearchIndex::State::Stale},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Generated g;
+        {
+            SearchIndex index(g.dos, g.table, g.path, smallChunks());
+            ASSERT_TRUE(index.update(kAll, 2));
+        }
+        const fs::path file = SearchIndex::fileName(g.path, 1);
+        c.damage(g, file);
+        SearchIndex index(g.dos, g.table, g.path, smallChunks());
+        EXPECT_EQ(index.check(1), c.state);
+        bool scan = false;
+        std::vector<int64_t> found = candidatesOf(index, g, 1, cp("KÜNDIGUNG"), &scan);
+        if (c.state != SearchIndex::State::Behind) {
+            EXPECT_TRUE(scan);
+        }
+        ASSERT_TRUE(index.update(kAll, 2));
+        EXPECT_EQ(index.check(1), SearchIndex::State::Current);
+        EXPECT_FALSE(fs::is_symlink(file));
+        expectAgrees(index, g, 21, 20);
+    }
+}
+
+// Record files changed by another program (appended, a record overwritten at the same size, a
+// file cut shorter): the index knows it is stale, and update() brings it up to the files.
+TEST(SearchIndex, FilesChangedBehindItsBackMakeItStale) {
+    struct Case {
+        const char* what;
+        std::function<void(Generated&)> change;
+    };
+    const Case cases[] = {
+        {"records appended",
+         [](Generated& g) {
+             std::mt19937 rng(5);
+             auto more = randomRecords(rng, 1301, 700);
+             more[3].text.replace(0, 8, "QWERTZUI");
+             g.add(1, more);
+         }},
+        {"a record overwritten in place",
+         [](Generated& g) {
+             std::fstream io(g.dir.path() / "JXKAAT.jxd",
+                             std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(1170 * 700);
+             io.write("QWERTZUI", 8);
+             io.close();
+             touchLater(g.dir.path() / "JXKAAT.jxd");
+         }},
+        {"the files cut shorter",
+         [](Generated& g) {
+             for (char part : {'A', 'G', 'S', 'T'}) {
+                 fs::path f = g.dir.path() / g.table.fileName("", 1, part);
+                 fs::resize_file(f, fs::file_size(f) / 1300 * 900);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Generated g;
+        SearchIndex index(g.dos, g.table, g.path, smallChunks());
+        ASSERT_TRUE(index.update(kAll, 2));
+        c.change(g);
+        EXPECT_EQ(index.check(1), SearchIndex::State::Stale);
+        bool scan = false;
+        candidatesOf(index, g, 1, "QWERTZUI", &scan);
+        EXPECT_TRUE(scan);
+        ASSERT_TRUE(index.update(kAll, 2));
+        EXPECT_EQ(index.check(1), SearchIndex::State::Current);
+        expectAgrees(index, g, 31, 30);
+        Comparison planted = compareWithScan(index, g, {"qwertzui"});
+        EXPECT_EQ(planted.missed + planted.wrong, 0);
+    }
+}
+
+// The writer's notes keep the index in step: appended records (a few indexed at once, many left
+// to update() and candidates meanwhile), a record changed in place, and a note whose files were
+// changed by someone else before.
+TEST(SearchIndex, NotesKeepItInStep) {
+    Generated g;
+    SearchIndex index(g.dos, g.table, g.path, smallChunks());
+    ASSERT_TRUE(index.update(kAll, 2));
+    std::mt19937 rng(3);
+    auto appendRecords = [&](int64_t count, const std::string& planted) {
+        RubrikReader before = openRubrik(g, 1);
+        const RubrikStamps stamps = SearchIndex::stampsOf(before);
+        const int64_t first = before.wholeRecords(record_part::A) + 1;
+        RecordAppender out(g.table, g.path, 1, &g.dos);
+        for (int64_t i = 0; i < count; ++i) {
+            DataDir::Record r = randomRecord(rng, first + i);
+            if (i == count / 2) r.stichwort = planted;
+            out.append(r.az, r.gericht, r.stichwort, r.text);
+            g.records[1].push_back(r);
+        }
+        out.commit();
+        index.noteAppended(1, first, first + count - 1, stamps);
+        return first + count / 2;
+    };
+    int64_t few = appendRecords(3, "NOTIERT");
+    EXPECT_EQ(index.check(1), SearchIndex::State::Current);
+    EXPECT_EQ(candidatesOf(index, g, 1, "NOTIERT"), std::vector<int64_t>{few});
+    int64_t many = appendRecords(SearchIndex::AppendNowLimit + 500, "VIELE");
+    EXPECT_EQ(index.check(1), SearchIndex::State::Behind);
+    std::vector<int64_t> pending = candidatesOf(index, g, 1, "VIELE");
+    EXPECT_NE(std::find(pending.begin(), pending.end(), many), pending.end());
+    expectAgrees(index, g, 41, 30);
+    ASSERT_TRUE(index.update(kAll, 2));
+    EXPECT_EQ(candidatesOf(index, g, 1, "VIELE"), std::vector<int64_t>{many});
+
+    // Record 1000 changed in place, as the viewer's change writes it.
+    RecordStore store(g.dos);
+    store.dataDir = g.path;
+    store.openRubrik(1);
+    RubrikStamps before = SearchIndex::stampsOf(openRubrik(g, 1));
+    store.readDatensatz(1000);
+    store.currentDatensatz.gericht = "GEAENDERT";
+    store.overwriteDatensatz(1000);
+    store.closeAll();
+    index.noteReplaced(1, 1000, before);
+    EXPECT_EQ(index.check(1), SearchIndex::State::Current);
+    EXPECT_EQ(candidatesOf(index, g, 1, "GEAENDERT"), std::vector<int64_t>{1000});
+    expectAgrees(index, g, 42, 30);
+    {
+        // Read back from its file, it answers the same.
+        SearchIndex again(g.dos, g.table, g.path, smallChunks());
+        checkAll(again);
+        EXPECT_EQ(again.check(1), SearchIndex::State::Current);
+        EXPECT_EQ(candidatesOf(again, g, 1, "GEAENDERT"), std::vector<int64_t>{1000});
+        EXPECT_EQ(candidatesOf(again, g, 1, "NOTIERT"), std::vector<int64_t>{few});
+        expectAgrees(again, g, 43, 30);
+    }
+
+    // Another program appends first; the program's own note then cannot vouch for the files.
+    std::mt19937 other(9);
+    g.add(1, randomRecords(other, 99999, 2));
+    appendRecords(1, "DANACH");
+    EXPECT_EQ(index.check(1), SearchIndex::State::Stale);
+    ASSERT_TRUE(index.update(kAll, 2));
+    expectAgrees(index, g, 44, 30);
+}
+
+// Write paths of the program with the index noted after them, each failed at every file
+// operation in turn (a full disk, a read error): whatever failed, the index afterwards agrees
+// with the files or is known stale, and update() brings it in step.
+TEST(SearchIndex, AFailedWriteOrNoteLeavesItInStepOrStale) {
+    const Generated original(17, 150, 150);
+    for (const char* kind : {"EIO", "short"}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(kind) + " at operation " + std::to_string(n));
+            Generated g(original);
+            SearchIndex index(g.dos, g.table, g.path, smallChunks(64));
+            ASSERT_TRUE(index.update(kAll, 2));
+            Faults::instance().resetFired();
+            Faults::instance().add({FaultOp::Any, Faults::parseErrno(kind), n, false, ""});
+            RecordStore store(g.dos);
+            store.dataDir = g.path;
+            try {
+                RubrikStamps before = SearchIndex::stampsOf(openRubrik(g, 2));
+                store.currentDatensatz.stichwort = "NEU";
+                store.appendNewDatensatz(2);
+                index.noteAppended(2, 151, 151, before);
+            } catch (const DosError&) {
+                index.noteFailed(2);
+            }
+            const bool fired = Faults::instance().fired() > 0;
+            Faults::instance().clear();
+            store.closeAll();
+            SearchIndex::State s = index.check(2);
+            if (s == SearchIndex::State::Current || s == SearchIndex::State::Behind) {
+                expectAgreesWhereItAnswers(index, g, 51);
+            } else {
+                bool scan = false;
+                candidatesOf(index, g, 2, "NEU", &scan);
+                EXPECT_TRUE(scan);
+            }
+            ASSERT_TRUE(index.update(kAll, 2));
+            expectAgreesWhereItAnswers(index, g, 52);
+            if (!fired) {
+                std::printf("%s at %d operations in turn\n", kind, n - 1);
+                break;
+            }
+        }
+    }
+}
+
+// The same paths and the building of the index stopped hard (as by kill -9) at every file
+// operation: at the next start (the journal carried out) the index agrees with the files or is
+// known stale, and update() goes on from what the stopped one left.
+TEST(SearchIndex, AKillAnywhereLeavesItInStepOrStale) {
+    struct Path {
+        const char* what;
+        bool buildFirst;
+        FaultOp at;  // the operations it is stopped at
+        std::function<void(Generated&, SearchIndex&)> run;
+    };
+    const Path paths[] = {
+        {"new record", true, FaultOp::Any,
+         [](Generated& g, SearchIndex& index) {
+             RubrikStamps before = SearchIndex::stampsOf(openRubrik(g, 2));
+             RecordStore store(g.dos);
+             store.dataDir = g.path;
+             store.currentDatensatz.stichwort = "NEU";
+             store.appendNewDatensatz(2);
+             index.noteAppended(2, 151, 151, before);
+         }},
+        {"change", true, FaultOp::Any,
+         [](Generated& g, SearchIndex& index) {
+             RecordStore store(g.dos);
+             store.dataDir = g.path;
+             store.openRubrik(2);
+             RubrikStamps before = SearchIndex::stampsOf(openRubrik(g, 2));
+             store.readDatensatz(123);
+             store.currentDatensatz.gericht = "GEAENDERT";
+             store.overwriteDatensatz(123);
+             index.noteReplaced(2, 123, before);
+         }},
+        {"building", false, FaultOp::Write,
+         [](Generated&, SearchIndex& index) { index.update(kAll, 1); }},
+    };
+    const Generated original(23, 150, 150);
+    for (const Path& path : paths) {
+        int kills = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string(path.what) + ", stopped at operation " + std::to_string(n));
+            Generated g(original);
+            if (path.buildFirst) {
+                SearchIndex index(g.dos, g.table, g.path, smallChunks(64));
+                ASSERT_TRUE(index.update(kAll, 2));
+            }
+            std::fflush(nullptr);
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (!std::freopen("/dev/null", "w", stderr)) std::_Exit(99);
+                SearchIndex index(g.dos, g.table, g.path, smallChunks(64));
+                for (int r : {1, 2, 3}) index.check(r);
+                Faults::instance().add({path.at, fault_kind::Kill, n, false, ""});
+                path.run(g, index);
+                std::_Exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 0) {
+                std::printf("%s: stopped at %d operations in turn\n", path.what, n - 1);
+                break;
+            }
+            ASSERT_EQ(WEXITSTATUS(status), 137);
+            ++kills;
+            Journal::recover(g.dos, g.path);
+            SearchIndex index(g.dos, g.table, g.path, smallChunks(64));
+            checkAll(index);
+            SearchIndex::State s = index.check(2);
+            if (s == SearchIndex::State::Current || s == SearchIndex::State::Behind)
+                expectAgreesWhereItAnswers(index, g, 61);
+            ASSERT_TRUE(index.update(kAll, 2));
+            EXPECT_EQ(index.check(2), SearchIndex::State::Current);
+            expectAgreesWhereItAnswers(index, g, 62);
+            // Nothing of a file the stop cut short stays beside the index.
+            for (int r : {1, 2, 3})
+                EXPECT_FALSE(fs::exists(SearchIndex::fileName(g.path, r) + ".new")) << r;
+        }
+        EXPECT_GT(kills, 0) << path.what;
+    }
+}
