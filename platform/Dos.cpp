@@ -38,9 +38,14 @@ size_t pageBytes() {
     return page;
 }
 
+[[noreturn]] void fail(int err, const std::string& osPath, int number) {
+    // An injected fault that names a DOS number (negative) has no errno behind it.
+    if (err < 0) throw DosError(number, osPath + ": error " + std::to_string(err));
+    throw DosError(number, err, osPath);
+}
+
 [[noreturn]] void fail(int err, const std::string& osPath) {
-    throw DosError(dosErrorFromErrno(err, err == ENOENT && parentMissing(osPath)),
-                   osPath + ": error " + std::to_string(err));
+    fail(err, osPath, dosErrorFromErrno(err, err == ENOENT && parentMissing(osPath)));
 }
 
 // The fault seam: the errno (or fault kind) a test asked for at this operation, or 0.
@@ -711,7 +716,8 @@ bool Dos::sameFile(const std::string& a, const std::string& b) {
 std::vector<DirEntry> Dos::listDirectory(const std::string& dir) {
     std::string p = os(dir.empty() ? std::string(".") : dir);
     DIR* d = ::opendir(p.c_str());
-    if (!d) fail(errno == ENOENT ? ENOTDIR : errno, p);
+    // A directory that is not there is a path not found, whatever its parent.
+    if (!d) fail(errno, p, errno == ENOENT ? dos_error::PathNotFound : dosErrorFromErrno(errno));
     std::vector<DirEntry> out;
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;
