@@ -246,7 +246,7 @@ void RecordFile::open(const std::string& path, int recordLength) {
         if (fd < 0 && errno == EEXIST) {
             fd = openRegular(path_, O_RDWR);  // made meanwhile, or a link that leads nowhere
             if (fd < 0 && errno == ENOENT)
-                throw DosError(dos_error::AccessDenied,
+                throw DosError(dos_error::AccessDenied, 0, path_,
                                path_ + ": a symbolic link that leads nowhere");
         }
     }
@@ -621,7 +621,7 @@ std::string Dos::readFile(const std::string& path, int64_t limit) {
     // A file larger than its kind allows is not read at all.
     if (st.st_size > limit) {
         ::close(fd);
-        throw DosError(dos_error::ReadPastEnd,
+        throw DosError(dos_error::ReadPastEnd, EFBIG, p,
                        p + ": larger than " + std::to_string(limit) + " bytes");
     }
     std::string out;
@@ -638,7 +638,7 @@ std::string Dos::readFile(const std::string& path, int64_t limit) {
         out.append(buf, got);
         if (static_cast<int64_t>(out.size()) > limit) {  // it grew while being read
             ::close(fd);
-            throw DosError(dos_error::ReadPastEnd,
+            throw DosError(dos_error::ReadPastEnd, EFBIG, p,
                            p + ": larger than " + std::to_string(limit) + " bytes");
         }
     }
@@ -646,7 +646,7 @@ std::string Dos::readFile(const std::string& path, int64_t limit) {
     // Fewer bytes than it had when opened: another program cut it meanwhile, and what was read
     // is a part of it only.
     if (static_cast<int64_t>(out.size()) < st.st_size)
-        throw DosError(dos_error::ReadPastEnd, p + ": cut shorter while it was read");
+        throw DosError(dos_error::ReadPastEnd, 0, p, p + ": cut shorter while it was read");
     return out;
 }
 

@@ -35,10 +35,10 @@ class DosError : public std::runtime_error {
     explicit DosError(int number, const std::string& what = {})
         : std::runtime_error(what.empty() ? "DOS error " + std::to_string(number) : what),
           number_(number) {}
-    // A failure of the operating system at `osPath` (the name as the system has it), with the
-    // errno that caused it: what a command-line tool tells its user.
-    DosError(int number, int osError, const std::string& osPath)
-        : std::runtime_error(osPath + ": error " + std::to_string(osError)),
+    // A failure at `osPath` (the name as the system has it), with the errno that caused it (0:
+    // none, the fault is the program's finding): what a command-line tool tells its user.
+    DosError(int number, int osError, const std::string& osPath, const std::string& what = {})
+        : std::runtime_error(what.empty() ? osPath + ": error " + std::to_string(osError) : what),
           number_(number),
           osError_(osError),
           osPath_(osPath) {}

@@ -125,46 +125,29 @@ TEST(ToolErrorText, TheToolsNameTheCauseOfAFailure) {
     struct Case {
         const char* name;
         std::string path;  // read with Dos::readFile
-        Fault fault;       // injected (err 0: none)
+        FaultOp op;        // the operation that fails
+        int err;           // injected (0: none)
         int number;
         std::string line;  // the tool's line for the subject "SUBJECT"
     } cases[] = {
-        {"a file that is not there",
-         dir + "nicht-da.csv",
-         {FaultOp::Open, 0},
-         53,
+        {"a file that is not there", dir + "nicht-da.csv", FaultOp::Open, 0, 53,
          dir + "nicht-da.csv: nicht gefunden (Fehler 53)"},
-        {"a directory that is not there",
-         dir + "Nichtda/x.csv",
-         {FaultOp::Open, 0},
-         76,
+        {"a directory that is not there", dir + "Nichtda/x.csv", FaultOp::Open, 0, 76,
          "SUBJECT: das Verzeichnis gibt es nicht (Fehler 76)"},
-        {"a file where a directory is",
-         dir + "datei/x.csv",
-         {FaultOp::Open, 0},
-         76,
+        {"a file where a directory is", dir + "datei/x.csv", FaultOp::Open, 0, 76,
          "SUBJECT: ist kein Verzeichnis (Fehler 76)"},
-        {"no right to read",
-         dir + "datei",
-         {FaultOp::Read, EACCES},
-         70,
+        {"no right to read", dir + "datei", FaultOp::Read, EACCES, 70,
          dir + "datei: keine Berechtigung (Fehler 70)"},
-        {"a read error",
-         dir + "datei",
-         {FaultOp::Read, EIO},
-         57,
+        {"a read error", dir + "datei", FaultOp::Read, EIO, 57,
          dir + "datei: Ein-/Ausgabefehler des Datenträgers (Fehler 57)"},
-        {"a DOS error without a cause of the system's",
-         dir + "datei",
-         {FaultOp::Read, -62},
-         62,
+        {"a DOS error without a cause of the system's", dir + "datei", FaultOp::Read, -62, 62,
          "SUBJECT: die Datei wurde beim Lesen kürzer (von einem anderen Programm gekürzt?) "
          "(Fehler 62)"},
     };
     Dos dos;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.fault.err != 0) Faults::instance().add(c.fault);
+        if (c.err != 0) Faults::instance().add({c.op, c.err, 1, false, ""});
         try {
             dos.readFile(dos.fromOsPath(c.path));
             ADD_FAILURE() << "no error";
