@@ -211,7 +211,8 @@ bool checkInput(const ImportRequest& request, const RubrikTable& table, CheckedI
     bool complete = checkPass(request, table, input, faults, guess, progress);
     // A header that names no column right ends the pass before any record: its names are
     // shown as the encoding of the whole input reads them.
-    if (guess && (!complete || (faults.count > 0 && !utf8::isValid(request.input)))) {
+    const bool headerFault = faults.count > 0 && input.records == 0;
+    if (guess && (!complete || (headerFault && !utf8::isValid(request.input)))) {
         input = CheckedInput(request.format);
         faults = InputFaults();
         input.encoding = text_encoding::detect(request.input);
