@@ -102,6 +102,10 @@ plain
 expect 1 "$exp" "$work/in.csv"
 said "judex-export: $work/in.csv/: ist kein Verzeichnis (Fehler 76)"
 plain
+if [ -w /dev/full ]; then  # every write to it fails: the disk is full
+  "$exp" "$work/data" >/dev/full 2>"$work/err" && fail "judex-export into a full disk succeeded"
+  said "judex-export: Die Ausgabe lässt sich nicht schreiben: die Platte ist voll"
+fi
 if [ "$(id -u)" != 0 ]; then  # root reads any file
   cp "$work/in.csv" "$work/locked.csv" && chmod 000 "$work/locked.csv"
   expect 1 "$imp" "$work/locked.csv" "$work/bad"
