@@ -38,9 +38,14 @@ size_t pageBytes() {
     return page;
 }
 
+[[noreturn]] void fail(int err, const std::string& osPath, int number) {
+    // An injected fault that names a DOS number (negative) has no errno behind it.
+    if (err < 0) throw DosError(number, osPath + ": error " + std::to_string(err));
+    throw DosError(number, err, osPath);
+}
+
 [[noreturn]] void fail(int err, const std::string& osPath) {
-    throw DosError(dosErrorFromErrno(err, err == ENOENT && parentMissing(osPath)),
-                   osPath + ": error " + std::to_string(err));
+    fail(err, osPath, dosErrorFromErrno(err, err == ENOENT && parentMissing(osPath)));
 }
 
 // The fault seam: the errno (or fault kind) a test asked for at this operation, or 0.
@@ -241,7 +246,7 @@ void RecordFile::open(const std::string& path, int recordLength) {
         if (fd < 0 && errno == EEXIST) {
             fd = openRegular(path_, O_RDWR);  // made meanwhile, or a link that leads nowhere
             if (fd < 0 && errno == ENOENT)
-                throw DosError(dos_error::AccessDenied,
+                throw DosError(dos_error::AccessDenied, 0, path_,
                                path_ + ": a symbolic link that leads nowhere");
         }
     }
@@ -616,7 +621,7 @@ std::string Dos::readFile(const std::string& path, int64_t limit) {
     // A file larger than its kind allows is not read at all.
     if (st.st_size > limit) {
         ::close(fd);
-        throw DosError(dos_error::ReadPastEnd,
+        throw DosError(dos_error::ReadPastEnd, EFBIG, p,
                        p + ": larger than " + std::to_string(limit) + " bytes");
     }
     std::string out;
@@ -633,7 +638,7 @@ std::string Dos::readFile(const std::string& path, int64_t limit) {
         out.append(buf, got);
         if (static_cast<int64_t>(out.size()) > limit) {  // it grew while being read
             ::close(fd);
-            throw DosError(dos_error::ReadPastEnd,
+            throw DosError(dos_error::ReadPastEnd, EFBIG, p,
                            p + ": larger than " + std::to_string(limit) + " bytes");
         }
     }
@@ -641,7 +646,7 @@ std::string Dos::readFile(const std::string& path, int64_t limit) {
     // Fewer bytes than it had when opened: another program cut it meanwhile, and what was read
     // is a part of it only.
     if (static_cast<int64_t>(out.size()) < st.st_size)
-        throw DosError(dos_error::ReadPastEnd, p + ": cut shorter while it was read");
+        throw DosError(dos_error::ReadPastEnd, 0, p, p + ": cut shorter while it was read");
     return out;
 }
 
@@ -711,7 +716,8 @@ bool Dos::sameFile(const std::string& a, const std::string& b) {
 std::vector<DirEntry> Dos::listDirectory(const std::string& dir) {
     std::string p = os(dir.empty() ? std::string(".") : dir);
     DIR* d = ::opendir(p.c_str());
-    if (!d) fail(errno == ENOENT ? ENOTDIR : errno, p);
+    // A directory that is not there is a path not found, whatever its parent.
+    if (!d) fail(errno, p, errno == ENOENT ? dos_error::PathNotFound : dosErrorFromErrno(errno));
     std::vector<DirEntry> out;
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name;

@@ -35,10 +35,23 @@ class DosError : public std::runtime_error {
     explicit DosError(int number, const std::string& what = {})
         : std::runtime_error(what.empty() ? "DOS error " + std::to_string(number) : what),
           number_(number) {}
+    // A failure at `osPath` (the name as the system has it), with the errno that caused it (0:
+    // none, the fault is the program's finding): what a command-line tool tells its user.
+    DosError(int number, int osError, const std::string& osPath, const std::string& what = {})
+        : std::runtime_error(what.empty() ? osPath + ": error " + std::to_string(osError) : what),
+          number_(number),
+          osError_(osError),
+          osPath_(osPath) {}
     int number() const { return number_; }
+    // The errno behind the error; 0 when the system gave none (a fault the program found).
+    int osError() const { return osError_; }
+    // The path that failed; empty when the error names none.
+    const std::string& osPath() const { return osPath_; }
 
   private:
     int number_;
+    int osError_ = 0;
+    std::string osPath_;
 };
 
 // Runs `f`; running out of memory (std::bad_alloc) comes out as DosError 7 ("OUT OF MEMORY"), so

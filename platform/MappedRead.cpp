@@ -93,7 +93,7 @@ void throwFault(const FileView& view) {
     struct stat st;
     bool cut =
         ::stat(view.path().c_str(), &st) != 0 || static_cast<size_t>(st.st_size) < view.size();
-    throw DosError(cut ? dos_error::ReadPastEnd : dos_error::DeviceIo,
+    throw DosError(cut ? dos_error::ReadPastEnd : dos_error::DeviceIo, 0, view.path(),
                    view.path() + (cut ? ": cut shorter while it was read" : ": read failed"));
 }
 

@@ -1,8 +1,10 @@
 #include "store/ImportLoop.h"
 
 #include <optional>
+#include <vector>
 
 #include "platform/DosError.h"
+#include "store/RubrikTable.h"
 
 namespace {
 
@@ -30,6 +32,10 @@ ImportResult runImport(ImportSource& source, RecordImport& target, const Duplica
     ImportResult result;
     int64_t groupTaken = 0;
     ImportRecord record;
+    // Skipping, the positions of the records taken into each Rubrik, in order: a record left
+    // out as the same as one of them is told where that one came from.
+    const bool skipping = policy.mode == Mode::SkipAndCount;
+    std::vector<int64_t> takenAt[RubrikTable::Rubriken + 1];
     try {
         for (;;) {
             SourceStep step = source.next(record);
@@ -60,6 +66,13 @@ ImportResult runImport(ImportSource& source, RecordImport& target, const Duplica
                     }
                     if (answer == DuplicateAnswer::Skip) {
                         ++result.skipped;
+                        if (skipping) {
+                            const std::vector<int64_t>& taken = takenAt[hit->rubrik];
+                            const int64_t k = target.importedOrdinal(*hit);
+                            const int64_t earlier =
+                                k > 0 && k <= static_cast<int64_t>(taken.size()) ? taken[k - 1] : 0;
+                            observer.skipped(record, StoredRecord(target, *hit), earlier);
+                        }
                         continue;
                     }
                 }
@@ -67,6 +80,7 @@ ImportResult runImport(ImportSource& source, RecordImport& target, const Duplica
             const auto& p = record.parts;
             target.write(record.rubrik, p[record_part::A], p[record_part::G], p[record_part::S],
                          p[record_part::T]);
+            if (skipping) takenAt[record.rubrik].push_back(record.position);
             ++result.taken;
             ++groupTaken;
             result.substituted += record.substituted;

@@ -96,6 +96,10 @@ class ImportObserver {
     virtual DuplicateAnswer ask(const ImportRecord& /*record*/, const StoredRecord& /*stored*/) {
         return DuplicateAnswer::Take;
     }
+    // SkipAndCount mode: `record` is left out as the same as `stored`. `earlier` is the position
+    // of the record of this import that `stored` is; 0 when it was stored before the import.
+    virtual void skipped(const ImportRecord& /*record*/, const StoredRecord& /*stored*/,
+                         int64_t /*earlier*/) {}
     // A group of the source ended; its `taken` records are in the files.
     virtual void groupDone(int /*rubrik*/, int64_t /*taken*/) {}
     // The source has no more records (not after an Abort); they are yet to be made durable.

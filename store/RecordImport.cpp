@@ -69,6 +69,11 @@ Datensatz RecordImport::storedHeader(const AktenzeichenIndex::Hit& hit) const {
     return d;
 }
 
+int64_t RecordImport::importedOrdinal(const AktenzeichenIndex::Hit& hit) const {
+    const std::optional<RecordAppender>& out = appenders_[hit.rubrik];
+    return out && hit.recNo > out->firstCount() ? hit.recNo - out->firstCount() : 0;
+}
+
 void RecordImport::write(int r, std::string_view a, std::string_view g, std::string_view s,
                          std::string_view t) {
     RecordAppender& out = appender(r);

@@ -58,6 +58,9 @@ class RecordImport {
     std::string storedPart(const AktenzeichenIndex::Hit& hit, int part);
     // Aktenzeichen, Gericht and Stichwort of a stored record, bytes 0 as blanks.
     Datensatz storedHeader(const AktenzeichenIndex::Hit& hit) const;
+    // Which of the records this import added to its Rubrik a stored record is (1 the first);
+    // 0 for one that was there before.
+    int64_t importedOrdinal(const AktenzeichenIndex::Hit& hit) const;
 
     // Appends a record to Rubrik r: raw record bytes (60, 60, 60, 1170).
     void write(int r, std::string_view a, std::string_view g, std::string_view s,

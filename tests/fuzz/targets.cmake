@@ -20,17 +20,19 @@ judex_fuzz_target(help FuzzHelpText.cpp help/HelpText.cpp platform/Dos.cpp platf
   platform/Faults.cpp platform/Cp437.cpp)
 judex_fuzz_target(csv FuzzCsvImport.cpp tools/judex-import/CsvReader.cpp
   tools/judex-import/InputRecords.cpp store/RubrikTable.cpp store/WordCarry.cpp
-  store/ImportedRecord.cpp platform/Utf8Text.cpp platform/Cp437.cpp)
+  store/ImportedRecord.cpp platform/Utf8Text.cpp platform/TextEncoding.cpp platform/Cp437.cpp)
 judex_fuzz_target(decision FuzzDecisionFile.cpp tools/judex-import/DecisionFile.cpp
   tools/judex-import/RecordText.cpp tools/judex-import/InputRecords.cpp
   tools/judex-import/CsvReader.cpp store/Citation.cpp store/RubrikTable.cpp store/WordCarry.cpp
-  store/ImportedRecord.cpp platform/Utf8Text.cpp platform/Cp437.cpp LIBS pugixml)
+  store/ImportedRecord.cpp platform/Utf8Text.cpp platform/TextEncoding.cpp platform/Cp437.cpp
+  LIBS pugixml)
 judex_fuzz_target(decision-zip FuzzDecisionZip.cpp tools/judex-import/DecisionInput.cpp
   tools/judex-import/ZipInput.cpp tools/judex-import/DecisionFile.cpp
   tools/judex-import/RecordText.cpp tools/judex-import/InputRecords.cpp
   tools/judex-import/CsvReader.cpp store/Citation.cpp store/RubrikTable.cpp store/WordCarry.cpp
   store/ImportedRecord.cpp platform/Dos.cpp platform/FileCase.cpp platform/Faults.cpp
-  platform/Utf8Text.cpp platform/Cp437.cpp LIBS pugixml libzip)
+  platform/Utf8Text.cpp platform/TextEncoding.cpp platform/Cp437.cpp platform/ToolErrorText.cpp
+  LIBS pugixml libzip)
 judex_fuzz_target(index FuzzSearchIndex.cpp store/SearchIndex.cpp store/IndexFile.cpp
   store/IndexChunk.cpp store/IndexGrams.cpp store/IndexHash.cpp store/RubrikReader.cpp
   store/RubrikFileSet.cpp store/RecordFileWriting.cpp

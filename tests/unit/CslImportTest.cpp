@@ -199,5 +199,10 @@ TEST(CslImport, RoundTripGivesTheSameRecords) {
     ASSERT_EQ(importCsl(csl, copy.path()), import_status::Done);
     EXPECT_EQ(recordFiles(copy.path()), recordFiles(demo.path()));
     ASSERT_EQ(importCsl(csl, copy.path(), &messages), import_status::Done);
-    EXPECT_EQ(messages, "0 Datensätze importiert, 7 übersprungen (schon gespeichert)\n");
+    EXPECT_EQ(messages.substr(0, messages.find('\n')),
+              "0 Datensätze importiert, 7 übersprungen (schon gespeichert):");
+    EXPECT_NE(messages.find("\n  Eintrag 4 (BGH-IX-ZR-55/93): IX ZR 55/93 \u2013 schon in Bank & "
+                            "Versicherung, Nr. 1\n"),
+              std::string::npos)
+        << messages;
 }

@@ -198,7 +198,7 @@ TEST(DecisionFile, WhatIsNoDecisionIsRefused) {
         {decisionFile("malformed/no-aktenzeichen.xml"), "ohne Aktenzeichen"},
         {decisionFile("malformed/other-xml.xml"), "das XML hat <html> statt <dokument>"},
         {decisionFile("malformed/cut-off.xml"), "kein wohlgeformtes XML (Zeile "},
-        {decisionFile("nicht-da.xml"), "lässt sich nicht lesen (Fehler 53"},
+        {decisionFile("nicht-da.xml"), "nicht gefunden (Fehler 53)"},
         {zipFile("malformed/zip-bomb.zip"), "100fache seiner gepackten Größe"},
         {zipFile("malformed/zip-bomb-lying.zip"), "100fache seiner gepackten Größe"},
         {zipFile("malformed/cut-off.zip"), "kein vollständiges ZIP-Archiv"},
@@ -265,8 +265,9 @@ TEST(DecisionImport, TheWaysDecisionsCome) {
     EXPECT_EQ(recordsIn(many.path(), 2), 3);
 }
 
-// The decision stored already is left out, in its Rubrik; a second decision in the same case (a
-// Berichtigungsbeschluss after the Urteil) comes in, and so does the same one in another Rubrik.
+// The decision stored already is left out, in its Rubrik, and named with where it is stored; a
+// second decision in the same case (a Berichtigungsbeschluss after the Urteil) comes in, and so
+// does the same one in another Rubrik; the same file twice is named with the first.
 TEST(DecisionImport, TheSameDecisionIsNotStoredTwice) {
     DataDir d;
     ImportRun run = importDecisions({decisionFile("KORE600500.xml")}, d.path());
@@ -275,7 +276,12 @@ TEST(DecisionImport, TheSameDecisionIsNotStoredTwice) {
                            decisionFile("KORE600501.xml")},
                           d.path());
     ASSERT_EQ(run.status, import_status::Done) << run.messages;
-    EXPECT_EQ(run.messages, "1 Datensätze importiert, 2 übersprungen (schon gespeichert)\n");
+    EXPECT_EQ(run.messages,
+              "1 Datensatz importiert, 2 übersprungen (schon gespeichert):\n  " +
+                  zipFile("jb-KORE600500.zip") +
+                  ", KORE600500.xml: IX ZR 72/20 \u2013 schon in Bank & Versicherung, Nr. 1\n  " +
+                  decisionFile("KORE600501.xml") + ": IX ZR 72/20 \u2013 schon in " +
+                  decisionFile("KORE600501.xml") + "\n");
     using Case = std::pair<std::string, std::string>;
     EXPECT_EQ(casesIn(d.path(), 2),
               (std::vector<Case>{{"IX ZR 72/20", "BGH, Urteil vom 06.05.2021"},

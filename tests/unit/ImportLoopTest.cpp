@@ -1,6 +1,7 @@
 // The import loop on its own, with a source and an observer of the test's: what each duplicate
 // policy takes and leaves out (a caller's rule of the same record included, against stored
-// records and against records the import still collects), that the records taken are in the
+// records and against records the import still collects, and what the observer hears of each
+// record left out), that the records taken are in the
 // files before anyone is told or asked anything, and what a failed write leaves.
 #include <gtest/gtest.h>
 
@@ -73,6 +74,9 @@ struct Watcher : ImportObserver {
     DuplicateAnswer answer = DuplicateAnswer::Skip;
     std::function<void()> afterFault;
     std::vector<std::string> told;
+    // Each record left out: "POSITION as RUBRIK/RECNO", and " of POSITION" when the record it
+    // repeats came earlier in the import.
+    std::vector<std::string> skips;
     explicit Watcher(const DataDir& dir) : d(dir) {}
 
     // What the files of Rubrik 1 and 2 hold at the moment.
@@ -95,6 +99,11 @@ struct Watcher : ImportObserver {
     void groupDone(int rubrik, int64_t taken) override {
         told.push_back("group " + std::to_string(rubrik) + " took " + std::to_string(taken) +
                        ", files " + files());
+    }
+    void skipped(const ImportRecord& r, const StoredRecord& s, int64_t earlier) override {
+        skips.push_back(std::to_string(r.position) + " as " + std::to_string(s.hit().rubrik) + "/" +
+                        std::to_string(s.hit().recNo) +
+                        (earlier ? " of " + std::to_string(earlier) : ""));
     }
     void sourceDone() override { told.push_back("done"); }
     void kept(int64_t records) override { told.push_back("kept " + std::to_string(records)); }
@@ -138,21 +147,36 @@ TEST(ImportLoop, DuplicatePoliciesAndTheCallersRuleOfTheSameRecord) {
         DuplicatePolicy policy;
         int64_t taken, skipped;
         std::vector<std::string> rubrik1, rubrik2;
+        std::vector<std::string> skips;  // what the observer heard of the records left out
     } cases[] = {
         {"take all",
          {Mode::TakeAll, nullptr},
          5,
          0,
          {"AZ 1", "AZ 3", "az3"},
-         {"AZ 2", "az 1", "AZ 2", "AZ 3"}},
-        {"skip", {Mode::SkipAndCount, nullptr}, 1, 4, {"AZ 1", "AZ 3"}, {"AZ 2"}},
+         {"AZ 2", "az 1", "AZ 2", "AZ 3"},
+         {}},
+        {"skip",
+         {Mode::SkipAndCount, nullptr},
+         1,
+         4,
+         {"AZ 1", "AZ 3"},
+         {"AZ 2"},
+         {"1 as 1/1", "3 as 1/2 of 2", "4 as 2/1", "5 as 1/2 of 2"}},
         {"skip, same court",
          {Mode::SkipAndCount, sameCourt},
          3,
          2,
          {"AZ 1", "AZ 3", "az3"},
-         {"AZ 2", "AZ 2"}},
-        {"ask, skipped", {Mode::Ask, sameCourt}, 3, 2, {"AZ 1", "AZ 3", "az3"}, {"AZ 2", "AZ 2"}},
+         {"AZ 2", "AZ 2"},
+         {"1 as 1/1", "5 as 1/2 of 2"}},
+        {"ask, skipped",
+         {Mode::Ask, sameCourt},
+         3,
+         2,
+         {"AZ 1", "AZ 3", "az3"},
+         {"AZ 2", "AZ 2"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,6 +195,7 @@ TEST(ImportLoop, DuplicatePoliciesAndTheCallersRuleOfTheSameRecord) {
         EXPECT_FALSE(result.aborted);
         EXPECT_EQ(stored(d, 1), c.rubrik1);
         EXPECT_EQ(stored(d, 2), c.rubrik2);
+        EXPECT_EQ(watcher.skips, c.skips);
         EXPECT_EQ(watcher.told.back(), "done");
         if (c.policy.mode == Mode::Ask) {
             // Asked about the stored record, with every record taken before in the files.

@@ -69,9 +69,9 @@ TEST(JudexExport, ARubrikThatFailsPartWayKeepsTheRecordsReadBefore) {
         const char* name;
         int err;
         int error;          // the error reported
-        const char* named;  // the file named ("" the directory)
+        const char* named;  // the file named
     } faults[] = {
-        {"a read error", EIO, 57, ""},
+        {"a read error", EIO, 57, "JXKAAT.jxd"},
         {"the file cut to nothing", fault_kind::Cut, 62, "JXKAAT.jxd"},
     };
     for (ExportFormat format : {ExportFormat::Csv, ExportFormat::JsonLines, ExportFormat::Csl}) {
@@ -105,7 +105,7 @@ TEST(JudexExport, ARubrikThatFailsPartWayKeepsTheRecordsReadBefore) {
             std::string got = exported(copy, format, bad);
             Faults::instance().clear();
             ASSERT_EQ(bad.size(), 1u);
-            EXPECT_EQ(bad[0].error, fault.error) << bad[0].what;
+            EXPECT_EQ(bad[0].error, fault.error) << bad[0].path;
             EXPECT_EQ(std::filesystem::path(bad[0].path).filename().string(), fault.named);
             EXPECT_EQ(got, expected);
             EXPECT_EQ(readBack(got, format), kept);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/DirectoryLock.h"
@@ -35,12 +36,14 @@ struct ImportRun {
 
 // The checked records kept for writing (the default) or, with `reread`, read again.
 ImportRun runImport(const std::string& input, const fs::path& dir,
-                    InputFormat format = InputFormat::Csv, bool reread = false) {
+                    InputFormat format = InputFormat::Csv, bool reread = false,
+                    std::optional<text_encoding::Encoding> encoding = std::nullopt) {
     std::FILE* f = std::tmpfile();
     ImportRequest request;
     if (reread) request.keptBytes = 0;
     request.input = input;
     request.format = format;
+    request.encoding = encoding;
     request.inputName = "in.csv";
     request.dir = dir.string();
     ImportRun run;
@@ -80,9 +83,14 @@ std::string csvRow(const std::string& rubrik, const std::string& az, const std::
     return rubrik + ",," + '"' + az + "\",\"LG\",\"Stichwort\",\"" + text + "\"\r\n";
 }
 
-std::string summary(long imported, long skipped) {
-    return std::to_string(imported) + " Datensätze importiert, " + std::to_string(skipped) +
-           " übersprungen (AZ vorhanden)\n";
+// The summary line; with records left out, the lines that name them follow it.
+std::string summary(long imported, long skipped, const std::vector<std::string>& named = {}) {
+    std::string s = std::to_string(imported) +
+                    (imported == 1 ? " Datensatz importiert, " : " Datensätze importiert, ") +
+                    std::to_string(skipped) + " übersprungen (AZ vorhanden)" +
+                    (named.empty() ? "\n" : ":\n");
+    for (const std::string& line : named) s += "  " + line + "\n";
+    return s;
 }
 
 }  // namespace
@@ -218,7 +226,6 @@ TEST(JudexImport, BadInputWritesNothing) {
         {"malformed/sixteen-lines.csv", false, 2, "der Text hat 16 Zeilen (höchstens 15)"},
         {"malformed/carried-past-fifteen.csv", false, 3,
          "der Text hat 16 Zeilen (höchstens 15; Zeilen über 78 Zeichen sind dabei umbrochen)"},
-        {"malformed/not-utf8.csv", false, 2, "„Gericht“ ist kein gültiges UTF-8"},
         {"malformed/extra-fields.csv", false, 3, "die Zeile hat 8 Felder, die Kopfzeile 6"},
         {"malformed/duplicate-column.csv", false, 1, "die Spalte „Text“ steht zweimal"},
         {"malformed/empty.csv", false, 1, "die Kopfzeile fehlt"},
@@ -280,7 +287,12 @@ TEST(JudexImport, AzKontrolle) {
         ImportRun run = runImport(input, d.path());
         ASSERT_EQ(run.status, import_status::Done) << run.messages;
         if (on) {
-            EXPECT_EQ(run.messages, summary(3, 3));
+            // Each named with its line and where it is stored, or where the input had it.
+            EXPECT_EQ(run.messages,
+                      summary(3, 3,
+                              {"Zeile 2: 9o45/94 \u2013 schon in Bank & Versicherung, Nr. 1",
+                               "Zeile 3: 3 ä 5/90 \u2013 schon in Bank & Versicherung, Nr. 2",
+                               "Zeile 5: 1u1/99 \u2013 schon in Zeile 4"}));
             EXPECT_EQ(d.read(rubrikFile(1, 'A')),
                       padded("1 U 1/99", 60) + std::string(60, ' ') + std::string(60, ' '));
             EXPECT_EQ(recordsIn(d.path(), 5), 0);
@@ -304,10 +316,183 @@ TEST(JudexImport, DuplicatesAcrossTheBlocksOfTheInput) {
         DataDir d;
         ImportRun run = runImport(input, d.path(), InputFormat::Csv, reread);
         ASSERT_EQ(run.status, import_status::Done) << run.messages;
-        EXPECT_EQ(run.messages, summary(3000, 3));
+        EXPECT_EQ(run.messages, summary(3000, 3,
+                                        {"Zeile 3002: az10/26 \u2013 schon in Zeile 11",
+                                         "Zeile 3003: az2500/26 \u2013 schon in Zeile 2501",
+                                         "Zeile 3004: az2999/26 \u2013 schon in Zeile 3000"}));
         EXPECT_EQ(recordsIn(d.path(), 1), 1500);
         EXPECT_EQ(recordsIn(d.path(), 2), 1500);
         EXPECT_EQ(recordsIn(d.path(), 3), 0);
+    }
+}
+
+// The first ten records left out are named, the rest counted; singular and plural right.
+TEST(JudexImport, TheFirstTenSkippedAreNamed) {
+    for (int repeats : {11, 12}) {
+        SCOPED_TRACE(repeats);
+        DataDir d;
+        d.addRecords(1, {{"1/01", "", "", ""}});
+        std::string input = std::string(kHeader) + csvRow("1", "2/01");
+        for (int n = 0; n < repeats; ++n) input += csvRow("1", "1/01");
+        ImportRun run = runImport(input, d.path());
+        ASSERT_EQ(run.status, import_status::Done) << run.messages;
+        EXPECT_EQ(
+            run.messages.substr(0, run.messages.find('\n')),
+            "1 Datensatz importiert, " + std::to_string(repeats) + " übersprungen (AZ vorhanden):");
+        EXPECT_EQ(countOf(run.messages, "1/01 \u2013 schon in Verkehrsrecht, Nr. 1\n"), 10);
+        EXPECT_NE(run.messages.find("\n  Zeile 3: 1/01"), std::string::npos) << run.messages;
+        EXPECT_NE(run.messages.find("\n  Zeile 12: 1/01"), std::string::npos) << run.messages;
+        EXPECT_EQ(run.messages.find("Zeile 13:"), std::string::npos) << run.messages;
+        EXPECT_TRUE(
+            run.messages.ends_with(repeats == 11 ? "\n  und 1 weiterer\n" : "\n  und 2 weitere\n"))
+            << run.messages;
+    }
+}
+
+namespace {
+
+// A field of record `n` of Rubrik `r` as it is stored, without the blanks that pad it.
+std::string storedField(const DataDir& d, int r, char part, int64_t n, size_t width = 60) {
+    std::string f = d.read(rubrikFile(r, part)).substr(static_cast<size_t>(n - 1) * width, width);
+    return f.substr(0, f.find_last_not_of(' ') + 1);
+}
+
+}  // namespace
+
+// Files from Windows and from DOS as their programs save them (LibreOffice's default CSV, Excel's
+// CSV with semicolons, a DOS program's code page 437) are read in the encoding that gives German
+// text, decided for the whole file, and the user is told; the Windows-1252 characters without a
+// form in code page 437 get the one table's substitutes. UTF-8 and plain ASCII say nothing.
+TEST(JudexImport, FilesFromWindowsAndDosReadAsTheyWereWritten) {
+    const char* kTold = "judex-import: in.csv ist kein UTF-8: gelesen als ";
+    struct Case {
+        const char* input;  // a fixture of tests/fixtures/csv/, or the text of a CSV
+        const char* told;   // what follows kTold; nullptr: nothing is said
+        int rubrik;
+        int64_t recNo;
+        const char* stichwort;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"libreoffice-default.csv",
+         "Windows-1252 (sonst: --zeichensatz cp437)",
+         5,
+         1,
+         "Schönheitsreparaturen - Quotenabgeltung",
+         {"Quotenabgeltungsklauseln benachteiligen den Mieter unangemessen (§ 307 BGB).",
+          "Streitwert über 300 EUR."}},
+        {"libreoffice-default.csv",
+         "Windows-1252 (sonst: --zeichensatz cp437)",
+         1,
+         1,
+         "Auffahrunfall \"Anscheinsbeweis\"",
+         {"Der Auffahrende haftet; Schmerzensgeld 1.500 EUR, Straßenbahn ÄÖÜ äöü ß."}},
+        {"excel-windows-1252.csv",
+         "Windows-1252 (sonst: --zeichensatz cp437)",
+         1,
+         1,
+         "Auffahrunfall \"Anscheinsbeweis\"",
+         {"Schmerzensgeld 1.500 EUR; Ärger über Straßenbahn"}},
+        {"dos-cp437.csv",
+         "Codepage 437 (sonst: --zeichensatz windows-1252)",
+         5,
+         1,
+         "Schönheitsreparaturen",
+         {"§ 535 BGB: Der Mieter trägt die Kosten."}},
+        {"malformed/not-utf8.csv", "Windows-1252 (sonst: --zeichensatz cp437)", 1, 1, "S", {"T"}},
+        {"judex-export.csv", nullptr, 5, 1, "Lärm", {"Eine Zeile"}},
+        {"Rubrik,Aktenzeichen,Gericht,Stichwort,Text\n3,1/01,AG,Nur ASCII,eine Zeile\n",
+         nullptr,
+         3,
+         1,
+         "Nur ASCII",
+         {"eine Zeile"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::string input = std::string(c.input).ends_with(".csv") ? csvFixture(c.input) : c.input;
+        DataDir d;
+        ImportRun run = runImport(input, d.path());
+        ASSERT_EQ(run.status, import_status::Done) << run.messages;
+        if (c.told)
+            EXPECT_EQ(run.messages.rfind(std::string(kTold) + c.told + "\n", 0), 0u)
+                << run.messages;
+        else
+            EXPECT_EQ(run.messages.find("gelesen als"), std::string::npos) << run.messages;
+        EXPECT_EQ(storedField(d, c.rubrik, 'S', c.recNo), cp(c.stichwort));
+        std::string text = d.read(rubrikFile(c.rubrik, 'T')).substr((c.recNo - 1) * 1170, 1170);
+        for (size_t k = 0; k < c.lines.size(); ++k)
+            EXPECT_EQ(text.substr(k * 78, 78), padded(cp(c.lines[k]), 78)) << k;
+    }
+}
+
+// --zeichensatz takes the place of the guess: a file read as it says, without a word; told to
+// read UTF-8, a file that is none is refused, with what to do.
+TEST(JudexImport, TheEncodingGivenTakesThePlaceOfTheGuess) {
+    using text_encoding::Encoding;
+    struct Case {
+        const char* fixture;
+        Encoding given;
+        const char* stichwort;  // as stored, CP437 bytes
+    } read[] = {
+        // The bytes of Windows-1252 as they stand in code page 437: ö is ÷, – is û.
+        {"excel-windows-1252.csv", Encoding::Cp437,
+         "Sch\xF6nheitsreparaturen \x96 Quotenabgeltung"},
+        // The ö of code page 437 as Windows-1252 reads it: ”, a double quote.
+        {"dos-cp437.csv", Encoding::Windows1252, "Sch\"nheitsreparaturen"},
+        {"dos-cp437.csv", Encoding::Cp437, "Sch\x94nheitsreparaturen"},
+    };
+    for (const Case& c : read) {
+        SCOPED_TRACE(std::string(c.fixture) + " as " + text_encoding::name(c.given));
+        DataDir d;
+        ImportRun run =
+            runImport(csvFixture(c.fixture), d.path(), InputFormat::Csv, false, c.given);
+        ASSERT_EQ(run.status, import_status::Done) << run.messages;
+        EXPECT_EQ(run.messages, summary(2, 0));
+        EXPECT_EQ(storedField(d, 5, 'S', 1), c.stichwort);
+    }
+    DataDir d;
+    ImportRun run = runImport(csvFixture("malformed/not-utf8.csv"), d.path(), InputFormat::Csv,
+                              false, Encoding::Utf8);
+    EXPECT_EQ(run.status, import_status::Failed);
+    EXPECT_EQ(run.messages,
+              "judex-import: in.csv, Zeile 2: „Gericht“ ist kein gültiges UTF-8\n"
+              "judex-import: Nichts importiert: die Eingabe bitte berichtigen.\n"
+              "judex-import: in.csv ist kein UTF-8; ohne --zeichensatz utf-8 wird sie als "
+              "Windows-1252 gelesen (oder mit --zeichensatz windows-1252).\n");
+    EXPECT_TRUE(filesOf(d.path()).empty());
+}
+
+// A header with wrong or missing names names all of them at once, each with the known name that
+// is near it; a file from Windows shows its names as they read there.
+TEST(JudexImport, AHeaderNamesAllItsFaultsAtOnce) {
+    struct Case {
+        std::string header;
+        std::vector<std::string> faults;
+    } cases[] = {
+        {"Rubrik,Nr,Aktenzeichn,gerricht,Stichwort,Text",
+         {"„Aktenzeichn“ – gemeint „Aktenzeichen“?", "„gerricht“ – gemeint „Gericht“?"}},
+        {"Rubrik,AZ,Gericht,Schlagwort,Txt,Notiz",
+         {"„Txt“ – gemeint „Text“?",
+          "in der Kopfzeile fehlen die Spalten „Aktenzeichen“ und „Stichwort“ (erwartet: "
+          "Rubrik,Nr,Aktenzeichen,Gericht,Stichwort,Text)"}},
+        {"Rubrik,Aktenzeichen,Gericht,Stichwor,Text2",
+         {"„Stichwor“ – gemeint „Stichwort“?", "„Text2“ – gemeint „Text“?"}},
+        {"Rubrik;Aktenzeichen;Gericht;Stichw\xF6rt;Text", {"„Stichwört“ – gemeint „Stichwort“?"}},
+        {"1,,9 O 45/94,LG,Stau,Text",
+         {"in der Kopfzeile fehlen die Spalten „Rubrik“, „Aktenzeichen“, „Gericht“ und "
+          "„Stichwort“ (erwartet: Rubrik,Nr,Aktenzeichen,Gericht,Stichwort,Text)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        DataDir d;
+        ImportRun run = runImport(c.header + "\r\n" + csvRow("1", "1/01"), d.path());
+        EXPECT_EQ(run.status, import_status::Failed);
+        std::string expected;
+        for (const std::string& f : c.faults)
+            expected += "judex-import: in.csv, Zeile 1: " + f + "\n";
+        EXPECT_NE(run.messages.find(expected + "judex-import: Nichts importiert"),
+                  std::string::npos)
+            << run.messages;
     }
 }
 

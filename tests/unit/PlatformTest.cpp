@@ -13,6 +13,7 @@
 #include "platform/Faults.h"
 #include "platform/Pcx.h"
 #include "platform/Screen.h"
+#include "platform/ToolErrorText.h"
 #include "tests/support/Play.h"
 
 namespace {
@@ -112,6 +113,57 @@ TEST(RecordFile, ReadsPastTheEndAsZerosAndPadsWrites) {
     EXPECT_EQ(f.read(5), std::string(60, '\0'));  // beyond the end
     f.write(1, std::string(70, 'y'));             // cut to the record length
     EXPECT_EQ(f.sizeBytes(), 120);
+}
+
+// A failed file operation carries the system's cause and its path; the tools' line names the
+// cause in German, never by the system's number, and the file that failed, or the directory the
+// user named where that is not there.
+TEST(ToolErrorText, TheToolsNameTheCauseOfAFailure) {
+    DataDir d;
+    d.write("datei", "x");
+    const std::string dir = d.path().string() + "/";
+    struct Case {
+        const char* name;
+        std::string path;  // read with Dos::readFile
+        FaultOp op;        // the operation that fails
+        int err;           // injected (0: none)
+        int number;
+        std::string line;  // the tool's line for the subject "SUBJECT"
+    } cases[] = {
+        {"a file that is not there", dir + "nicht-da.csv", FaultOp::Open, 0, 53,
+         dir + "nicht-da.csv: nicht gefunden (Fehler 53)"},
+        {"a directory that is not there", dir + "Nichtda/x.csv", FaultOp::Open, 0, 76,
+         "SUBJECT: das Verzeichnis gibt es nicht (Fehler 76)"},
+        {"a file where a directory is", dir + "datei/x.csv", FaultOp::Open, 0, 76,
+         "SUBJECT: ist kein Verzeichnis (Fehler 76)"},
+        {"no right to read", dir + "datei", FaultOp::Read, EACCES, 70,
+         dir + "datei: keine Berechtigung (Fehler 70)"},
+        {"a read error", dir + "datei", FaultOp::Read, EIO, 57,
+         dir + "datei: Ein-/Ausgabefehler des Datenträgers (Fehler 57)"},
+        {"a DOS error without a cause of the system's", dir + "datei", FaultOp::Read, -62, 62,
+         "SUBJECT: die Datei wurde beim Lesen kürzer (von einem anderen Programm gekürzt?) "
+         "(Fehler 62)"},
+    };
+    Dos dos;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.err != 0) Faults::instance().add({c.op, c.err, 1, false, ""});
+        try {
+            dos.readFile(dos.fromOsPath(c.path));
+            ADD_FAILURE() << "no error";
+        } catch (const DosError& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(dos_error::toolErrorLine(e, "SUBJECT", dos_error::ToolUse::Reading), c.line);
+        }
+        Faults::instance().clear();
+    }
+    // By the errno alone (a tool's own output), and the general text where nothing is known.
+    EXPECT_STREQ(dos_error::systemErrorText(ENOSPC, dos_error::ToolUse::Writing),
+                 "die Platte ist voll");
+    EXPECT_STREQ(dos_error::systemErrorText(EPIPE, dos_error::ToolUse::Writing),
+                 "das Programm, das die Ausgabe liest, ist beendet");
+    EXPECT_STREQ(dos_error::toolErrorText(dos_error::DeviceIo, dos_error::ToolUse::Writing),
+                 "Lese- oder Schreibfehler");
 }
 
 TEST(Dos, ErrnoBecomesTheDosNumber) {

@@ -466,7 +466,9 @@ bool exportDatabase(const std::string& dir, ExportFormat format, std::FILE* out,
             // A file cut shorter while its records were read is the one to name.
             if (opening.empty() && files && files->cutPart() >= 0)
                 opening = files->path(files->cutPart());
-            unreadable->push_back({opening, e.number(), e.what()});
+            // So is the file a read failed in.
+            if (opening.empty() && !e.osPath().empty()) opening = dos.fromOsPath(e.osPath());
+            unreadable->push_back({opening, e.number(), e.osError()});
         }
     }
     if (format == ExportFormat::Csl) buffer += "\n]\n";

@@ -43,12 +43,12 @@ void appendJsonLine(std::string& out, const ExportRecord& r);
 // The first item opens the array (after "["), every other one follows a comma.
 void appendCslItem(std::string& out, const ExportRecord& r, std::string_view id, bool first);
 
-// A record file that could not be read: its path (empty when only `what` names it), the DOS
-// error number and the error's own text.
+// A record file that could not be read: its path (empty when none is known), the DOS error
+// number and the errno behind it (0: none).
 struct UnreadableFile {
     std::string path;
     int error = 0;
-    std::string what;
+    int osError = 0;
 };
 
 // Writes every record of the data directory `dir` (ending in "/") to `out`; returns false when

@@ -8,6 +8,7 @@
 #include "platform/Utf8Text.h"
 #include "store/Citation.h"
 #include "store/Datensatz.h"
+#include "tools/judex-import/CountText.h"
 #include "tools/judex-import/InputError.h"
 #include "tools/judex-import/RecordText.h"
 
@@ -162,6 +163,5 @@ bool CslSource::next(InputRecord& out) {
 
 std::string CslSource::passedOver() const {
     if (otherTypes_ == 0) return {};
-    return std::to_string(otherTypes_) + (otherTypes_ == 1 ? " Eintrag" : " Einträge") +
-           " übersprungen: kein Urteil";
+    return countText(otherTypes_, "Eintrag", "Einträge") + " übersprungen: kein Urteil";
 }

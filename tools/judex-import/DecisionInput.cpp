@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/DosError.h"
+#include "platform/ToolErrorText.h"
 #include "tools/judex-import/DecisionFile.h"
 
 namespace {
@@ -104,10 +105,10 @@ bool DecisionSource::takePath(InputRecord& out) {
         xml.resize(file->readAt(0, xml.data(), xml.size()));
         record(xml, path, out);
     } catch (const DosError& e) {
-        fault(
-            path,
-            "lässt sich nicht lesen (Fehler " + std::to_string(e.number()) + ": " + e.what() + ")",
-            out);
+        fault(path,
+              std::string(dos_error::toolErrorText(e, dos_error::ToolUse::Reading)) + " (Fehler " +
+                  std::to_string(e.number()) + ")",
+              out);
     } catch (const ZipError& e) {
         fault(path, e.what(), out);
     }

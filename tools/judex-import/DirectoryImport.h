@@ -14,10 +14,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/TextEncoding.h"
 #include "tools/judex-import/InputRecords.h"
 
 namespace import_status {
@@ -36,6 +38,10 @@ enum class DuplicateRule {
 struct ImportRequest {
     std::string_view input;  // the bytes of the input (CSV, JSON lines, CSL-JSON)
     InputFormat format = InputFormat::Csv;
+    // The encoding of a CSV input as given (--zeichensatz); none: UTF-8, or when it is none,
+    // code page 437 or Windows-1252 as the whole input reads (text_encoding::detect). JSON is
+    // UTF-8.
+    std::optional<text_encoding::Encoding> encoding;
     std::vector<std::string> files;  // the decision files, folders and ZIPs (Decisions)
     std::string rubrik;              // the Rubrik given for every record (Decisions, Csl)
     DuplicateRule duplicates = DuplicateRule::Aktenzeichen;
@@ -50,6 +56,11 @@ struct ImportRequest {
 struct ImportCounts {
     int64_t imported = 0, skipped = 0;
 };
+
+// The word that names an encoding in the call (--zeichensatz): "utf-8", "windows-1252",
+// "cp437"; and the encoding a word names (in any letter case), none for another word.
+const char* encodingArgument(text_encoding::Encoding encoding);
+std::optional<text_encoding::Encoding> encodingNamed(std::string_view word);
 
 // The bytes of the input file `file` (its name as the file system has it), read into memory whole:
 // one that another program cuts shorter while it is read gives a message, not a crash. False,

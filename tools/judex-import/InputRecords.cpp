@@ -44,6 +44,83 @@ bool allEmpty(const std::vector<std::string>& fields) {
     return true;
 }
 
+// The edits (a byte added, left out or changed) that make `a` into `b`, letter case aside.
+size_t editDistance(std::string_view a, std::string_view b) {
+    auto folded = [](char c) { return cp437::upperCase(static_cast<unsigned char>(c)); };
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                               diagonal + (folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// What is wrong with a header that lacks columns, every fault at once: a name that is near a
+// missing one ("„Aktenzeichn“ – gemeint „Aktenzeichen“?"), then the missing columns that no name
+// is near. `columns` gives the field of each column (-1: none); the fields that name none are
+// the candidates, each taken for the missing column it is nearest to.
+std::vector<std::string> headerFaults(const std::vector<std::string>& header,
+                                      const std::vector<int>& columns,
+                                      text_encoding::Encoding encoding) {
+    std::vector<bool> named(header.size(), false);
+    for (int field : columns)
+        if (field >= 0) named[static_cast<size_t>(field)] = true;
+    struct Near {
+        size_t distance;
+        int column;
+        size_t field;
+    };
+    std::vector<Near> pairs;
+    std::vector<int> missing;
+    for (int c = 0; c < Columns; ++c) {
+        if (c == Nr || columns[c] >= 0) continue;
+        missing.push_back(c);
+        // Near enough to be a slip of the keyboard: about one edit in four letters.
+        const size_t most = 1 + std::strlen(kNames[c]) / 4;
+        for (size_t f = 0; f < header.size(); ++f) {
+            std::string_view name = trimmed(header[f]);
+            if (named[f] || name.empty()) continue;
+            size_t d = editDistance(name, kNames[c]);
+            if (d <= most) pairs.push_back({d, c, f});
+        }
+    }
+    if (missing.empty()) return {};
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Near& a, const Near& b) { return a.distance < b.distance; });
+    std::vector<int> meant(Columns, -1);  // the field taken for a missing column
+    for (const Near& p : pairs) {
+        if (meant[p.column] >= 0 || named[p.field]) continue;
+        meant[p.column] = static_cast<int>(p.field);
+        named[p.field] = true;
+    }
+    std::vector<std::string> faults;
+    std::vector<std::string> lacking;
+    for (int c : missing) {
+        if (meant[c] >= 0)
+            faults.push_back(
+                inQuotes(shownText(trimmed(header[static_cast<size_t>(meant[c])]), encoding)) +
+                " \u2013 gemeint " + inQuotes(kNames[c]) + "?");
+        else
+            lacking.push_back(inQuotes(kNames[c]));
+    }
+    if (!lacking.empty()) {
+        std::string list = lacking.front();
+        for (size_t k = 1; k < lacking.size(); ++k)
+            list += (k + 1 == lacking.size() ? " und " : ", ") + lacking[k];
+        faults.push_back(std::string("in der Kopfzeile ") +
+                         (lacking.size() == 1 ? "fehlt die Spalte " : "fehlen die Spalten ") +
+                         list + " (erwartet: " + kHeader + ")");
+    }
+    return faults;
+}
+
 // A byte an exchange file cannot carry (0, 10, 13, 26) as a blank.
 char carried(char c) {
     return c == '\0' || c == '\n' || c == '\r' || c == 26 ? ' ' : c;
@@ -57,10 +134,14 @@ bool mayHoldControl(const char* p) {
     return ((w - kBlanks) & ~w & kHigh) != 0;
 }
 
-// `utf8Text` in CP437 through the one converter, the bytes an exchange file cannot carry as
-// blanks, trailing blanks left off; false when it is not valid UTF-8.
-bool cp437Line(std::string_view utf8Text, std::string& out) {
-    if (utf8::toCp437Into(out, utf8Text).malformed != 0) return false;
+// `text` in CP437 through the one converter (UTF-8) or the reading of its encoding, the bytes an
+// exchange file cannot carry as blanks, trailing blanks left off; false when UTF-8 is not valid.
+bool cp437Line(std::string_view text, text_encoding::Encoding encoding, std::string& out) {
+    if (encoding == text_encoding::Encoding::Utf8) {
+        if (utf8::toCp437Into(out, text).malformed != 0) return false;
+    } else {
+        out = text_encoding::toCp437(text, encoding).text;
+    }
     // Control bytes are rare: the text is looked at eight bytes at a time, the last of them
     // (which may overlap the ones before) too.
     char* p = out.data();
@@ -82,9 +163,16 @@ bool cp437Line(std::string_view utf8Text, std::string& out) {
 
 }  // namespace
 
-RecordSource::RecordSource(std::string_view input, InputFormat format)
-    : format_(format), text_(input) {
-    if (text_.substr(0, utf8::ByteOrderMark.size()) == utf8::ByteOrderMark)
+std::string shownText(std::string_view text, text_encoding::Encoding encoding) {
+    if (encoding == text_encoding::Encoding::Utf8) return std::string(text);
+    return cp437::toUtf8(text_encoding::toCp437(text, encoding).text);
+}
+
+RecordSource::RecordSource(std::string_view input, InputFormat format,
+                           text_encoding::Encoding encoding)
+    : format_(format), encoding_(encoding), text_(input) {
+    if (encoding_ == text_encoding::Encoding::Utf8 &&
+        text_.substr(0, utf8::ByteOrderMark.size()) == utf8::ByteOrderMark)
         text_.remove_prefix(utf8::ByteOrderMark.size());
     if (format_ != InputFormat::Csv) return;
     csv_.emplace(text_, csvSeparator(text_));
@@ -102,11 +190,9 @@ RecordSource::RecordSource(std::string_view input, InputFormat format)
             columns_[c] = static_cast<int>(i);
         }
     }
-    for (int c = 0; c < Columns; ++c)
-        if (c != Nr && columns_[c] < 0)
-            throw InputError(csv_->rowLine(), "in der Kopfzeile fehlt die Spalte " +
-                                                  inQuotes(kNames[c]) + " (erwartet: " + kHeader +
-                                                  ")");
+    if (std::vector<std::string> faults = headerFaults(header, columns_, encoding_);
+        !faults.empty())
+        throw InputError(csv_->rowLine(), std::move(faults));
 }
 
 void InputRecord::clear() {
@@ -209,10 +295,17 @@ int rubrikNamed(std::string_view value, const RubrikTable& table) {
     return n >= 1 && n <= RubrikTable::Rubriken ? n : 0;
 }
 
-RecordPreparer::RecordPreparer(const RubrikTable& table) : table_(table) {}
+RecordPreparer::RecordPreparer(const RubrikTable& table, text_encoding::Encoding encoding)
+    : table_(table), encoding_(encoding) {}
 
-bool RecordPreparer::addTextLine(std::string_view utf8Line) {
-    if (!cp437Line(utf8Line, converted_)) return false;
+bool RecordPreparer::converted(std::string_view text, std::string& out) {
+    if (cp437Line(text, encoding_, out)) return true;
+    sawMalformed_ = true;
+    return false;
+}
+
+bool RecordPreparer::addTextLine(std::string_view line) {
+    if (!converted(line, converted_)) return false;
     if (converted_.size() <= Datensatz::LineWidth) {
         if (used_ == lines_.size()) lines_.emplace_back();
         lines_[used_++].swap(converted_);
@@ -230,17 +323,17 @@ std::string RecordPreparer::prepare(const InputRecord& in, PreparedRecord* out) 
     if (!in.fault.empty()) return in.fault;
     auto notUtf8 = [](int column) { return inQuotes(kNames[column]) + " ist kein gültiges UTF-8"; };
 
-    if (!cp437Line(in.rubrik, converted_)) return notUtf8(Rubrik);
+    if (!converted(in.rubrik, converted_)) return notUtf8(Rubrik);
     int rubrik = in.rubrikNumber != 0 ? in.rubrikNumber : rubrikNamed(converted_, table_);
     if (rubrik <= 0)
-        return "unbekannte Rubrik " + inQuotes(in.rubrik) +
+        return "unbekannte Rubrik " + inQuotes(shownText(in.rubrik, encoding_)) +
                " (erwartet: eine Nummer 1 bis 10 oder ein Titel des Datenverzeichnisses)";
 
     const std::pair<int, const std::string*> fields[] = {
         {Aktenzeichen, &in.aktenzeichen}, {Gericht, &in.gericht}, {Stichwort, &in.stichwort}};
     for (int k = 0; k < 3; ++k) {
         const auto& [column, value] = fields[k];
-        if (!cp437Line(*value, header_[k])) return notUtf8(column);
+        if (!converted(*value, header_[k])) return notUtf8(column);
         if (header_[k].size() > Datensatz::FieldWidth)
             return inQuotes(kNames[column]) + " hat " + std::to_string(header_[k].size()) +
                    " Zeichen (höchstens " + std::to_string(Datensatz::FieldWidth) + ")";

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TextEncoding.h"
 #include "store/Datensatz.h"
 #include "store/ImportedRecord.h"
 #include "store/RubrikTable.h"
@@ -45,12 +46,14 @@ class InputSource {
     virtual std::string passedOver() const { return {}; }
 };
 
-// The records of CSV or JSON lines, read straight from its bytes (a UTF-8 byte-order mark at the
-// start is passed over).
+// The records of CSV or JSON lines, read straight from its bytes (in UTF-8 a byte-order mark at
+// the start is passed over). The fields keep the bytes of the input's encoding.
 class RecordSource : public InputSource {
   public:
-    // For CSV the header row is read here: throws InputError when it lacks a column.
-    RecordSource(std::string_view input, InputFormat format);
+    // For CSV the header row is read here: throws InputError when it lacks columns (naming
+    // every one, and the name of the header that may be meant for it).
+    RecordSource(std::string_view input, InputFormat format,
+                 text_encoding::Encoding encoding = text_encoding::Encoding::Utf8);
 
     // Empty rows and lines are passed over; a quote never closed throws InputError.
     bool next(InputRecord& out) override;
@@ -60,6 +63,7 @@ class RecordSource : public InputSource {
     bool nextJson(InputRecord& out);
 
     InputFormat format_;
+    text_encoding::Encoding encoding_;
     std::string_view text_;
     // CSV: the reader, the column of each name (-1: none) and the header's number of fields.
     std::optional<CsvReader> csv_;
@@ -77,21 +81,28 @@ struct PreparedRecord {
     RecordParts parts;
 };
 
+// Text of the input in its encoding as a message shows it (UTF-8).
+std::string shownText(std::string_view text, text_encoding::Encoding encoding);
+
 // The Rubrik a value names: a title of `table` (as it stands, else in any letter case when only
 // one title matches), else a number 1 to 10; 0 when it names none. `value` is CP437.
 int rubrikNamed(std::string_view value, const RubrikTable& table);
 
-// Turns records into what the record files get: each in code page 437 (through the one table of
-// substitutes), each field without its trailing blanks, a text line longer than 78 characters
-// broken as the editor's word carry breaks it, the bytes 0, 10, 13 and 26 (which an exchange
-// file cannot carry) as blanks; then built as the ASCII import builds a record.
+// Turns records into what the record files get: each from the input's encoding into code page
+// 437 (through the one table of substitutes), each field without its trailing blanks, a text
+// line longer than 78 characters broken as the editor's word carry breaks it, the bytes 0, 10,
+// 13 and 26 (which an exchange file cannot carry) as blanks; then built as the ASCII import
+// builds a record.
 class RecordPreparer {
   public:
-    explicit RecordPreparer(const RubrikTable& table);
+    explicit RecordPreparer(const RubrikTable& table,
+                            text_encoding::Encoding encoding = text_encoding::Encoding::Utf8);
     // Fills `out` (when given) and returns nothing, or returns what is wrong (German): the
     // record's own fault, an unknown Rubrik, a field over 60 characters, more than 15 text
-    // lines, text that is no UTF-8.
+    // lines, text that is no UTF-8 (the input read as UTF-8).
     std::string prepare(const InputRecord& in, PreparedRecord* out);
+    // Whether a record prepared so far held text that is no UTF-8.
+    bool sawMalformed() const { return sawMalformed_; }
 
     // The record last prepared (without a fault) appended to `kept` in a compact form, about as
     // long as its text; and such a form at `at` turned back into the record, `at` moved on to
@@ -100,9 +111,13 @@ class RecordPreparer {
     bool takeKept(std::string_view kept, size_t& at, PreparedRecord& out);
 
   private:
-    bool addTextLine(std::string_view utf8Line);
+    bool addTextLine(std::string_view line);
+    // A field or line of the input in code page 437 (see cp437Line); false for malformed UTF-8.
+    bool converted(std::string_view text, std::string& out);
 
     const RubrikTable& table_;
+    text_encoding::Encoding encoding_;
+    bool sawMalformed_ = false;
     int rubrik_ = 0;
     // Kept from one record to the next, for their room.
     std::string converted_, header_[3];

@@ -5,27 +5,33 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/DataDirectory.h"
 #include "platform/Terminal.h"
+#include "platform/ToolErrorText.h"
 #include "tools/judex-import/DirectoryImport.h"
 
 namespace {
 
 const char kUsage[] =
-    "Aufruf: judex-import [--json] DATEI [DATENVERZEICHNIS]\n"
+    "Aufruf: judex-import [--json] [--zeichensatz Z] DATEI [DATENVERZEICHNIS]\n"
     "        judex-import --rubrik R DATEI... [DATENVERZEICHNIS]\n"
     "        judex-import --csl [--rubrik R] DATEI [DATENVERZEICHNIS]\n"
     "\n"
     "Fügt die Datensätze der DATEI (\"-\": die Standardeingabe) den Rubriken des\n"
-    "Datenverzeichnisses hinzu (ohne Angabe: das aktuelle Verzeichnis):\n"
-    "  ohne --json  aus CSV in UTF-8 mit der Kopfzeile\n"
+    "Datenverzeichnisses hinzu. Ohne Angabe gilt das Datenverzeichnis des\n"
+    "Menüeintrags JUDEX: $JUDEX_DATA, sonst ~/JUDEX (nie das aktuelle Verzeichnis).\n"
+    "  ohne --json  aus CSV mit der Kopfzeile\n"
     "               Rubrik,Nr,Aktenzeichen,Gericht,Stichwort,Text\n"
     "               (Trennzeichen Komma, Semikolon oder Tabulator; \"Nr\" wird\n"
-    "               nicht benutzt)\n"
+    "               nicht benutzt), in UTF-8; eine Datei, die kein UTF-8 ist\n"
+    "               (aus Excel oder LibreOffice unter Windows, aus DOS), als\n"
+    "               Windows-1252 oder Codepage 437, je nachdem, was deutschen\n"
+    "               Text ergibt\n"
+    "  --zeichensatz Z  die CSV-Datei in Z: utf-8, windows-1252 oder cp437\n"
     "  --json       aus JSON-Zeilen, ein Objekt je Datensatz mit denselben Namen\n"
     "  --rubrik R   aus Entscheidungen der Bundesgerichte in die Rubrik R: je\n"
     "               DATEI eine XML-Datei, ein ZIP davon (jb-KORE...zip), ein ZIP\n"
@@ -39,10 +45,11 @@ const char kUsage[] =
     "Mit der AZ-Kontrolle (jxtitel.dat; ohne Titeldatei an) bleibt ein Datensatz\n"
     "weg, dessen Aktenzeichen schon gespeichert ist oder weiter oben in der Datei\n"
     "steht; eine Entscheidung (--rubrik, --csl), wenn ihre Rubrik schon eine mit\n"
-    "demselben Aktenzeichen und derselben Gericht-Zeile hat.\n"
-    "Beispiel: judex-export ~/JUDEX > urteile.csv\n"
+    "demselben Aktenzeichen und derselben Gericht-Zeile hat. Die ersten zehn, die\n"
+    "wegbleiben, werden mit ihrer Zeile genannt.\n"
+    "Beispiel: judex-export > urteile.csv\n"
     "          judex-import urteile.csv ~/Kanzlei/JUDEX\n"
-    "          judex-import --rubrik Mietrecht jb-KORE600500.zip ~/JUDEX\n"
+    "          judex-import --rubrik Mietrecht jb-KORE600500.zip\n"
     "Status: 0 importiert, 1 Fehler in der Datei (nichts importiert) oder beim\n"
     "Lesen und Schreiben, 2 falscher Aufruf, 3 das Verzeichnis ist in einem JUDEX\n"
     "(oder judex-import) geöffnet.\n";
@@ -68,7 +75,7 @@ std::string takePositionals(ImportRequest& request, std::vector<std::string>& po
     bool many = request.format == InputFormat::Decisions;
     if (!many && positionals.size() > 2)
         return "unbekanntes Argument \u201e" + positionals[2] + "\u201c";
-    request.dir = ".";
+    request.dir.clear();  // none given: the user's data directory
     if (positionals.size() > 1) {
         request.dir = positionals.back();
         positionals.pop_back();
@@ -99,6 +106,12 @@ int main(int argc, char** argv) {
             request.format = InputFormat::Csv;
         } else if (a == "--csl") {
             request.format = InputFormat::Csl;
+        } else if (a == "--zeichensatz") {
+            if (i + 1 == argc) return badCall("nach --zeichensatz fehlt der Zeichensatz");
+            request.encoding = encodingNamed(argv[++i]);
+            if (!request.encoding)
+                return badCall(std::string("unbekannter Zeichensatz \u201e") + argv[i] +
+                               "\u201c (erwartet: utf-8, windows-1252 oder cp437)");
         } else if (a == "--rubrik") {
             if (i + 1 == argc) return badCall("nach --rubrik fehlt die Rubrik");
             request.rubrik = argv[++i];
@@ -114,10 +127,22 @@ int main(int argc, char** argv) {
             return badCall("--rubrik gilt für Entscheidungen und --csl, nicht für --json");
         request.format = InputFormat::Decisions;
     }
+    if (request.encoding && request.format != InputFormat::Csv)
+        return badCall(
+            "--zeichensatz gilt für CSV (JSON ist immer UTF-8, und die XML-Dateien "
+            "der Gerichte nennen ihren Zeichensatz selbst)");
     if (request.format == InputFormat::Decisions || request.format == InputFormat::Csl)
         request.duplicates = DuplicateRule::SameDecision;
     if (std::string what = takePositionals(request, positionals, file); !what.empty())
         return badCall(what);
+    if (request.dir.empty()) {
+        request.dir = data_directory::standard().path;
+        if (request.dir.empty())
+            return badCall(std::string("kein DATENVERZEICHNIS angegeben, und es gilt ") +
+                           data_directory::Rule + ": weder JUDEX_DATA noch HOME ist gesetzt");
+        std::fprintf(stderr, "judex-import: Datenverzeichnis %s (ohne Angabe gilt %s)\n",
+                     request.dir.c_str(), data_directory::Rule);
+    }
     request.progress = terminal::standardErrorIsTerminal();
     if (request.format == InputFormat::Decisions) {
         for (const std::string& f : request.files)
@@ -132,7 +157,7 @@ int main(int argc, char** argv) {
         request.inputName = "Standardeingabe";
         if (!readStandardInput(input)) {
             std::fprintf(stderr, "judex-import: Die Standardeingabe lässt sich nicht lesen: %s\n",
-                         std::strerror(errno));
+                         dos_error::systemErrorText(errno, dos_error::ToolUse::Reading));
             return import_status::Failed;
         }
     } else {
