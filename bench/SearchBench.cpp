@@ -391,7 +391,8 @@ size_t indexSearch(const std::string& input, bool kept = false) {
             scanned.push_back(r);
             continue;
         }
-        if (!a.records.empty()) hits += confirmCandidates(files, terms, a.records, 2).size();
+        if (!a.records.empty())
+            hits += confirmCandidates(files, terms, a.records, a.places, 2).size();
     }
     if (!scanned.empty()) {
         std::array<RecordCount, 11> counts{};
@@ -506,16 +507,17 @@ void measurePlannerShare(const DataSet& set) {
     for (int every : {50, 20, 10, 5, 4, 3, 2, 1}) {
         double best = 1e9;
         for (int i = 0; i < 3; ++i) {
-            best = std::min(
-                best, timed([&] {
-                    for (int r = 1; r <= 10; ++r) {
-                        RubrikReader files(table, set.dir.string() + "/", r);
-                        files.openAll();
-                        std::vector<int64_t> cand;
-                        for (int64_t n = 1; n <= set.perRubrik; n += every) cand.push_back(n);
-                        benchmark::DoNotOptimize(confirmCandidates(files, terms, cand, 2).size());
-                    }
-                }));
+            best = std::min(best, timed([&] {
+                                for (int r = 1; r <= 10; ++r) {
+                                    RubrikReader files(table, set.dir.string() + "/", r);
+                                    files.openAll();
+                                    std::vector<int64_t> cand;
+                                    for (int64_t n = 1; n <= set.perRubrik; n += every)
+                                        cand.push_back(n);
+                                    benchmark::DoNotOptimize(
+                                        confirmCandidates(files, terms, cand, {}, 2).size());
+                                }
+                            }));
         }
         const double share = 1.0 / every;
         if (meets < 0 && best >= scan && previousTime < scan)

@@ -65,6 +65,17 @@ void hashRecords(const RubrikReader& files, int64_t first, int64_t count, uint64
     }
 }
 
+// Sets bits from .. to - 1 of a bitmap.
+void setBits(uint64_t* bits, uint32_t from, uint32_t to) {
+    for (; from < to && from % 64 != 0; ++from) bits[from / 64] |= uint64_t{1} << (from % 64);
+    for (; from + 64 <= to; from += 64) bits[from / 64] = ~uint64_t{0};
+    for (; from < to; ++from) bits[from / 64] |= uint64_t{1} << (from % 64);
+}
+
+bool bitSet(const uint64_t* bits, uint32_t i) {
+    return (bits[i / 64] >> (i % 64)) & 1;
+}
+
 }  // namespace
 
 struct SearchIndex::Rubrik {
@@ -581,6 +592,7 @@ SearchIndex::Answer SearchIndex::candidates(const RubrikReader& files, int64_t r
                                             std::span<const std::string_view> terms,
                                             unsigned fields, double maxShare) const {
     Answer answer;
+    fields &= index_field::All;
     std::vector<TermGrams> grams;
     size_t keys = 0;
     bool asks = false;
@@ -589,7 +601,7 @@ SearchIndex::Answer SearchIndex::candidates(const RubrikReader& files, int64_t r
         asks = asks || !grams.back().unconstrained();
         for (const auto& set : grams.back().sets) keys = std::max(keys, set.size());
     }
-    if (!asks || (fields & index_field::All) == 0) return answer;
+    if (!asks || fields == 0) return answer;
     if (records <= 0) {
         answer.scan = false;
         return answer;
@@ -599,69 +611,90 @@ SearchIndex::Answer SearchIndex::candidates(const RubrikReader& files, int64_t r
     std::lock_guard lock(x.mutex);
     if (!x.usable || !x.trusted || x.stamps.files != now) return answer;
 
+    constexpr size_t kWords = index_chunk::ChunkWords;
     ChunkScratch scratch(keys);
-    std::vector<uint64_t> bits(index_chunk::MaxRecords / 64), termBits(bits.size());
+    std::vector<uint64_t> bits(kWords), termBits(kWords);
+    // Per term and field class, of the chunk at hand: the records whose class may hold the term.
+    std::vector<uint64_t> held(grams.size() * record_part::Count * kWords);
+    auto heldBits = [&](size_t term, int part) {
+        return held.data() + (term * record_part::Count + static_cast<size_t>(part)) * kWords;
+    };
+    auto asked = [&](int part) { return (fields & (1u << part)) != 0; };
     const FileView* views[] = {&x.view};
     const double most = maxShare * static_cast<double>(records);
     size_t total = 0;
-    std::vector<int64_t> found;
     for (int64_t first = 0; first < records; first += chunkRecords_) {
         const uint32_t k = static_cast<uint32_t>(first / chunkRecords_);
         const uint32_t n = static_cast<uint32_t>(std::min<int64_t>(chunkRecords_, records - first));
         const size_t words = index_chunk::bitmapBytes(n) / 8;
-        const uint64_t lastWord = n % 64 ? (uint64_t{1} << (n % 64)) - 1 : ~uint64_t{0};
-        std::fill(bits.begin(), bits.begin() + static_cast<long>(words), ~uint64_t{0});
-        bits[words - 1] = lastWord;
+        std::fill(bits.begin(), bits.begin() + static_cast<long>(words), 0);
+        setBits(bits.data(), 0, n);
         const ChunkView* chunk =
             k < x.chunks.size() && x.chunks[k].records > 0 ? &x.chunks[k] : nullptr;
         const uint32_t base = chunk ? std::min(chunk->records, n) : 0;
         const std::map<int64_t, IndexedRecord>* singles =
             k < x.records.size() ? &x.records[k] : nullptr;
-        for (const TermGrams& g : grams) {
+        for (size_t t = 0; t < grams.size(); ++t) {
+            const TermGrams& g = grams[t];
             if (g.unconstrained()) continue;
-            std::fill(termBits.begin(), termBits.end(), 0);
+            for (int p = 0; p < record_part::Count; ++p)
+                if (asked(p)) std::fill(heldBits(t, p), heldBits(t, p) + words, 0);
             if (chunk) {
                 try {
                     readMapped(views, [&] {
                         for (int p = 0; p < record_part::Count; ++p)
-                            if (fields & (1u << p))
+                            if (asked(p))
                                 for (const auto& set : g.sets)
                                     addHolding(x.view.data() + chunk->at, *chunk, p, set,
-                                               termBits.data(), scratch);
+                                               heldBits(t, p), scratch);
                     });
                 } catch (const DosError&) {
                     x.reset();  // cut under its mapping: read again (and so found damaged)
                     return Answer{};
                 }
             }
-            // Records past what the chunk covers are candidates until they are indexed.
-            for (uint32_t i = base; i < n; ++i) termBits[i / 64] |= uint64_t{1} << (i % 64);
-            for (uint32_t i = n; i < words * 64; ++i)
-                termBits[i / 64] &= ~(uint64_t{1} << (i % 64));
-            if (singles) {
+            for (int p = 0; p < record_part::Count; ++p) {
+                if (!asked(p)) continue;
+                uint64_t* h = heldBits(t, p);
+                // Records past what the chunk covers are candidates until they are indexed.
+                setBits(h, base, n);
+                // A record indexed on its own since the chunk was made holds what its keys say.
+                if (!singles) continue;
                 for (const auto& [recNo, rec] : *singles) {
                     const int64_t i = recNo - 1 - first;
                     if (i >= n) break;
-                    uint64_t bit = uint64_t{1} << (i % 64);
-                    termBits[i / 64] &= ~bit;
                     bool holds = false;
-                    for (int p = 0; p < record_part::Count && !holds; ++p)
-                        if (fields & (1u << p))
-                            for (const auto& set : g.sets)
-                                holds = holds || keysHold(rec.keys[p], set);
-                    if (holds) termBits[i / 64] |= bit;
+                    for (const auto& set : g.sets) holds = holds || keysHold(rec.keys[p], set);
+                    const uint64_t bit = uint64_t{1} << (i % 64);
+                    h[i / 64] = holds ? h[i / 64] | bit : h[i / 64] & ~bit;
                 }
             }
+            std::fill(termBits.begin(), termBits.begin() + static_cast<long>(words), 0);
+            for (int p = 0; p < record_part::Count; ++p)
+                if (asked(p))
+                    for (size_t w = 0; w < words; ++w) termBits[w] |= heldBits(t, p)[w];
             for (size_t w = 0; w < words; ++w) bits[w] &= termBits[w];
         }
         for (size_t w = 0; w < words; ++w)
             total += static_cast<size_t>(__builtin_popcountll(bits[w]));
-        if (static_cast<double>(total) > most) return answer;
+        if (static_cast<double>(total) > most) return Answer{};
+        answer.records.reserve(total);
+        answer.places.reserve(total * grams.size());
         for (size_t w = 0; w < words; ++w)
-            for (uint64_t b = bits[w]; b != 0; b &= b - 1)
-                found.push_back(first + static_cast<int64_t>(w * 64) + __builtin_ctzll(b) + 1);
+            for (uint64_t b = bits[w]; b != 0; b &= b - 1) {
+                const uint32_t i = static_cast<uint32_t>(w * 64) + __builtin_ctzll(b);
+                answer.records.push_back(first + i + 1);
+                for (size_t t = 0; t < grams.size(); ++t) {
+                    unsigned in = fields;
+                    if (!grams[t].unconstrained()) {
+                        in = 0;
+                        for (int p = 0; p < record_part::Count; ++p)
+                            if (asked(p) && bitSet(heldBits(t, p), i)) in |= 1u << p;
+                    }
+                    answer.places.push_back(static_cast<uint8_t>(in));
+                }
+            }
     }
     answer.scan = false;
-    answer.records = std::move(found);
     return answer;
 }
