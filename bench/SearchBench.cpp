@@ -44,6 +44,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "search/CandidateCheck.h"
 #include "search/RecordScan.h"
+#include "store/MappedRubriken.h"
 #include "store/RubrikReader.h"
 #include "store/RubrikTable.h"
 #include "store/SearchIndex.h"
@@ -360,31 +361,27 @@ std::vector<std::string> indexTerms(const std::string& input) {
 }
 
 // The record files of each Rubrik of the set kept open and mapped from search to search, as the
-// program may keep them while their stamps stay.
-std::map<std::string, std::vector<std::unique_ptr<RubrikReader>>> gKept;
+// program keeps them (store/MappedRubriken.h).
+std::map<std::string, std::unique_ptr<MappedRubriken>> gMapped;
 
-// The search by the index and the planner; the number of hits. `kept`: the candidates are read
-// through the files kept mapped, else through files opened and mapped for this search.
-size_t indexSearch(const std::string& input, bool kept = false) {
+// The search by the index and the planner; the number of hits. The candidates are read through
+// the files kept mapped, or (`fresh`) through files opened and mapped for this search alone, as
+// the first search of a run reads them.
+size_t indexSearch(const std::string& input, bool fresh = false) {
     static const RubrikTable table;
-    Dos dos;
+    static Dos dos;
     const SearchIndex& index = *gIndexes.at(gData->name);
     const SearchTerms terms = prepareTerms(cp437::fromUtf8(input));
     const std::vector<std::string> own = indexTerms(cp437::fromUtf8(input));
     const std::vector<std::string_view> asked(own.begin(), own.end());
     size_t hits = 0;
     std::vector<int> scanned;
-    auto& keptFiles = gKept[gData->name];
-    if (kept && keptFiles.empty())
-        for (int r = 1; r <= 10; ++r) {
-            keptFiles.push_back(
-                std::make_unique<RubrikReader>(table, gData->dir.string() + "/", r));
-            keptFiles.back()->openAll();
-        }
+    auto& mapped = gMapped[gData->name];
+    if (!mapped) mapped = std::make_unique<MappedRubriken>(dos, table, gData->dir.string() + "/");
     for (int r = 1; r <= 10; ++r) {
-        RubrikReader fresh(table, gData->dir.string() + "/", r);
-        if (!kept) fresh.openAll();
-        RubrikReader& files = kept ? *keptFiles[static_cast<size_t>(r - 1)] : fresh;
+        RubrikReader opened(table, gData->dir.string() + "/", r);
+        if (fresh) opened.openAll();
+        RubrikReader& files = fresh ? opened : *mapped->files(r);
         SearchIndex::Answer a =
             index.candidates(files, gData->perRubrik, asked, index_field::All, kPlannerShare);
         if (a.scan) {
@@ -639,7 +636,7 @@ void addIndexMeasures(DataSet& set, bool fts) {
             gHitCounts[key] = static_cast<long long>(hits);
             return s;
         });
-        addMeasure(set, two, "kept-" + name, [input, key = set.name + "/kept/" + name] {
+        addMeasure(set, two, "first-" + name, [input, key = set.name + "/first/" + name] {
             size_t hits = 0;
             double s = timed([&] { hits = indexSearch(input, true); });
             gHitCounts[key] = static_cast<long long>(hits);
@@ -670,8 +667,8 @@ void reportIndex() {
         const double index = std::atof(gNotes[s.name + "/index-bytes"].c_str());
         const double records = std::atof(gNotes[s.name + "/record-bytes"].c_str());
         std::printf(
-            "\n%s, 2 cores, ms (medians)  index   index, files kept mapped   scan   "
-            "fts5   hits: index / kept / scan / fts5\n",
+            "\n%s, 2 cores, ms (medians)  index (files kept mapped)   index (files mapped for "
+            "the search)   scan   fts5   hits: index / first / scan / fts5\n",
             s.name.c_str());
         for (const IndexSearch& search : indexSearches(s)) {
             std::string n = search.name;
@@ -680,8 +677,9 @@ void reportIndex() {
                 return it == gHitCounts.end() ? -1 : it->second;
             };
             std::printf("%-36s %8.2f %8.2f %8.2f %8.2f   %lld / %lld / %lld / %lld\n", search.what,
-                        m(s, "index-" + n), m(s, "kept-" + n), m(s, "scan-" + n), m(s, "fts5-" + n),
-                        hits("index"), hits("kept"), hits("scan"), hits("fts5"));
+                        m(s, "index-" + n), m(s, "first-" + n), m(s, "scan-" + n),
+                        m(s, "fts5-" + n), hits("index"), hits("first"), hits("scan"),
+                        hits("fts5"));
         }
         std::printf(
             "%s index: %.1f MB = %.1f %% of the record files (%.1f MB); built on 2 cores "
