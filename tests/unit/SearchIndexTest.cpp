@@ -1,8 +1,8 @@
 // The search index against the scan: for random inputs over generated Rubriken its candidates hold
-// every record the scan finds, and the candidates confirmed by the scan's own test are exactly the
-// scan's hits; an index that is damaged, cut, foreign or behind the record files is never
-// believed; the writer's notes keep it in step, and a write stopped hard at any file operation
-// leaves it in step or known stale.
+// every record the scan finds, with every part of theirs that holds a term, and the candidates
+// confirmed by the scan's own test in those parts are exactly the scan's hits; an index that is
+// damaged, cut, foreign or behind the record files is never believed; the writer's notes keep it in
+// step, and a write stopped hard at any file operation leaves it in step or known stale.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
