@@ -125,10 +125,11 @@ class SearchIndex {
     // are now (or was not read yet: check()), when no term can be looked up (each empty or of
     // one symbol), or when there are more candidates than `maxShare` of `records`. Records the
     // index does not cover yet are all candidates, in every class of `fields`; so is every
-    // record for a term that asks nothing of the index.
+    // record for a term that asks nothing of the index. The chunks are asked on up to
+    // `maxThreads` threads.
     Answer candidates(const RubrikReader& files, int64_t records,
-                      std::span<const std::string_view> terms, unsigned fields,
-                      double maxShare) const;
+                      std::span<const std::string_view> terms, unsigned fields, double maxShare,
+                      unsigned maxThreads = 1) const;
 
     // The bytes of Rubrik r's index file as loaded (0 without one).
     int64_t fileBytes(int r) const;

@@ -310,7 +310,7 @@ Comparison compareWithScan(const SearchIndex& index, const Generated& g,
                 ++c.asked;
                 const int64_t records = counts[r].records();
                 SearchIndex::Answer a =
-                    index.candidates(files, records, asked, index_field::All, 1.0);
+                    index.candidates(files, records, asked, index_field::All, 1.0, 2);
                 if (a.scan) continue;
                 ++c.answered;
                 const bool holds = std::includes(a.records.begin(), a.records.end(),
@@ -389,7 +389,7 @@ void touchLater(const fs::path& file) {
 // and confirmed they are the scan's hits.
 TEST(SearchIndex, CandidatesHoldEveryHitOfTheScan) {
     Generated g;
-    for (uint32_t chunk : {SearchIndex::ChunkRecords, 512u}) {
+    for (uint32_t chunk : {SearchIndex::ChunkRecords, 512u, 64u}) {
         SCOPED_TRACE("chunks of " + std::to_string(chunk));
         fs::remove(SearchIndex::fileName(g.path, 1));
         fs::remove(SearchIndex::fileName(g.path, 2));
@@ -401,6 +401,16 @@ TEST(SearchIndex, CandidatesHoldEveryHitOfTheScan) {
         ASSERT_TRUE(index.update(kAll, 2));
         for (int r : {1, 2, 3}) EXPECT_EQ(index.check(r), SearchIndex::State::Current);
         expectAgrees(index, g, 11);
+        // Chunks asked side by side give the answer of chunks asked one after the other, and
+        // past the share the scan.
+        RubrikReader files = openRubrik(g, 1);
+        const std::string_view der[] = {"DER"};
+        const int64_t records = files.wholeRecords(record_part::A);
+        const auto one = index.candidates(files, records, der, index_field::All, 1.0, 1);
+        const auto four = index.candidates(files, records, der, index_field::All, 1.0, 4);
+        EXPECT_EQ(one.records, four.records);
+        EXPECT_EQ(one.places, four.places);
+        EXPECT_TRUE(index.candidates(files, records, der, index_field::All, 0.05, 4).scan);
     }
 }
 
