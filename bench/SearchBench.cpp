@@ -383,7 +383,7 @@ size_t indexSearch(const std::string& input, bool fresh = false) {
         if (fresh) opened.openAll();
         RubrikReader& files = fresh ? opened : *mapped->files(r);
         SearchIndex::Answer a =
-            index.candidates(files, gData->perRubrik, asked, index_field::All, kPlannerShare);
+            index.candidates(files, gData->perRubrik, asked, index_field::All, kPlannerShare, 2);
         if (a.scan) {
             scanned.push_back(r);
             continue;
@@ -477,7 +477,7 @@ void measureIndexMemory(const DataSet& set) {
                 RubrikReader files(table, set.dir.string() + "/", r);
                 files.openAll();
                 benchmark::DoNotOptimize(
-                    index.candidates(files, set.perRubrik, asked, index_field::All, 1.0));
+                    index.candidates(files, set.perRubrik, asked, index_field::All, 1.0, 2));
             }
         }
         const auto after = residentKB();
@@ -531,14 +531,15 @@ void measurePlannerShare(const DataSet& set) {
     const std::vector<std::string_view> asked(own.begin(), own.end());
     double ask = 1e9;
     for (int i = 0; i < 5; ++i)
-        ask = std::min(ask, timed([&] {
-                           for (int r = 1; r <= 10; ++r) {
-                               RubrikReader files(table, set.dir.string() + "/", r);
-                               files.openAll();
-                               benchmark::DoNotOptimize(gIndexes.at(set.name)->candidates(
-                                   files, set.perRubrik, asked, index_field::All, kPlannerShare));
-                           }
-                       }));
+        ask =
+            std::min(ask, timed([&] {
+                         for (int r = 1; r <= 10; ++r) {
+                             RubrikReader files(table, set.dir.string() + "/", r);
+                             files.openAll();
+                             benchmark::DoNotOptimize(gIndexes.at(set.name)->candidates(
+                                 files, set.perRubrik, asked, index_field::All, kPlannerShare, 2));
+                         }
+                     }));
     bindTo(gAllCpus);
     char buf[160];
     std::snprintf(buf, sizeof buf,
@@ -626,6 +627,9 @@ long long ftsSearch(const std::string& input) {
     return n;
 }
 
+// The searches by the index come first, the scans and FTS5 after them: a scan's pass over every
+// record would push the pages of the index and of its candidates out of a page cache that cannot
+// hold the 10M set whole, and the index would be measured cold.
 void addIndexMeasures(DataSet& set, bool fts) {
     const CoreSet& two = gCores[1];
     for (const IndexSearch& search : indexSearches(set)) {
@@ -642,6 +646,9 @@ void addIndexMeasures(DataSet& set, bool fts) {
             gHitCounts[key] = static_cast<long long>(hits);
             return s;
         });
+    }
+    for (const IndexSearch& search : indexSearches(set)) {
+        const std::string input = search.input, name = search.name;
         addMeasure(set, two, "scan-" + name, [input, key = set.name + "/scan/" + name] {
             size_t hits = 0;
             double s = timed([&] { hits = scanSearch(input); });
@@ -795,6 +802,39 @@ std::string hitHeader(const DataSet& set, const std::string& term) {
     return header;
 }
 
+// The whole program's measures of the set (and the peak memory of judex-play, measured now).
+void addProgramMeasures(DataSet& s) {
+    // Peak memory first, each a judex-play of its own on all cores.
+    gPeakKB[s.name + "/menu"] = peakMemoryKB(s, kToMenu);
+    gPeakKB[s.name + "/keywords"] = peakMemoryKB(s, std::string(kToMenu) + "key l\n");
+    gPeakKB[s.name + "/search-80"] =
+        peakMemoryKB(s, std::string(kToMenu) + "key s\ntype " + kPlanted + "\nkey Enter\n");
+    gPeakKB[s.name + "/hits"] = static_cast<long>(s.planted);
+    gNotes[s.name + "/memo"] = std::to_string(memoCount(s));
+    gNotes[s.name + "/header"] = hitHeader(s, kPlanted);
+    for (const CoreSet& c : gCores) {
+        addMeasure(s, c, "cat", timeCat);
+        addMeasure(s, c, "grep-nowhere", [] { return timeGrep(kNowhere); });
+        addMeasure(s, c, "search-nowhere", [] { return timeSearch(kNowhere); });
+        addMeasure(s, c, "grep-80", [] { return timeGrep(kPlanted); });
+        addMeasure(s, c, "search-80", [key = s.name + "/" + c.name + "/search-80-list"] {
+            return timeSearch(kPlanted, key);
+        });
+        addMeasure(s, c, "search-and", [] { return timeSearch(kNowhere + "+" + kPlanted); });
+        addMeasure(s, c, "search-phrase-nowhere", [] { return timeSearch(kPhraseNowhere); });
+        addMeasure(s, c, "keywords", timeKeywordList);
+        addMeasure(s, c, "export", timeExport);
+        addMeasure(s, c, "grep-a", [] { return timeGrep("Mietminderung", true); });
+        addMeasure(s, c, "duplicate", timeDuplicateCheck);
+        addMeasure(s, c, "scan-blocks-nowhere", [] { return timeScan(kNowhere, false); });
+        addMeasure(s, c, "scan-mapped-nowhere", [] { return timeScan(kNowhere, true); });
+        addMeasure(s, c, "scan-blocks-80", [] { return timeScan(kPlanted, false); });
+        addMeasure(s, c, "scan-mapped-80", [] { return timeScan(kPlanted, true); });
+        addMeasure(s, c, "scan-blocks-phrase-nowhere",
+                   [] { return timeScan(kPhraseNowhere, false); });
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -861,38 +901,14 @@ int main(int argc, char** argv) {
         measurePlannerShare(s);
         if (fts) openFts(s);
         addIndexMeasures(s, fts);
-        if (indexOnly) continue;
-        // Peak memory first, each a judex-play of its own on all cores.
-        gPeakKB[s.name + "/menu"] = peakMemoryKB(s, kToMenu);
-        gPeakKB[s.name + "/keywords"] = peakMemoryKB(s, std::string(kToMenu) + "key l\n");
-        gPeakKB[s.name + "/search-80"] =
-            peakMemoryKB(s, std::string(kToMenu) + "key s\ntype " + kPlanted + "\nkey Enter\n");
-        gPeakKB[s.name + "/hits"] = static_cast<long>(s.planted);
-        gNotes[s.name + "/memo"] = std::to_string(memoCount(s));
-        gNotes[s.name + "/header"] = hitHeader(s, kPlanted);
-        for (const CoreSet& c : gCores) {
-            addMeasure(s, c, "cat", timeCat);
-            addMeasure(s, c, "grep-nowhere", [] { return timeGrep(kNowhere); });
-            addMeasure(s, c, "search-nowhere", [] { return timeSearch(kNowhere); });
-            addMeasure(s, c, "grep-80", [] { return timeGrep(kPlanted); });
-            addMeasure(s, c, "search-80", [key = s.name + "/" + c.name + "/search-80-list"] {
-                return timeSearch(kPlanted, key);
-            });
-            addMeasure(s, c, "search-and", [] { return timeSearch(kNowhere + "+" + kPlanted); });
-            addMeasure(s, c, "search-phrase-nowhere", [] { return timeSearch(kPhraseNowhere); });
-            addMeasure(s, c, "keywords", timeKeywordList);
-            addMeasure(s, c, "export", timeExport);
-            addMeasure(s, c, "grep-a", [] { return timeGrep("Mietminderung", true); });
-            addMeasure(s, c, "duplicate", timeDuplicateCheck);
-            addMeasure(s, c, "scan-blocks-nowhere", [] { return timeScan(kNowhere, false); });
-            addMeasure(s, c, "scan-mapped-nowhere", [] { return timeScan(kNowhere, true); });
-            addMeasure(s, c, "scan-blocks-80", [] { return timeScan(kPlanted, false); });
-            addMeasure(s, c, "scan-mapped-80", [] { return timeScan(kPlanted, true); });
-            addMeasure(s, c, "scan-blocks-phrase-nowhere",
-                       [] { return timeScan(kPhraseNowhere, false); });
-        }
+        if (!indexOnly) addProgramMeasures(s);
+        // Each set is measured while its files are the ones in the page cache: making the 10M
+        // set pushes the 1M one out. (A reporter of its own each time: the library's default
+        // one serves a single run.)
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::ClearRegisteredBenchmarks();
     }
-    benchmark::RunSpecifiedBenchmarks();
     if (!indexOnly) report();
     reportIndex();
     if (gFts) sqlite3_close(gFts);
