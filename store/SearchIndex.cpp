@@ -98,6 +98,60 @@ struct ChunkQuery {
         return held.data() + (term * record_part::Count + static_cast<size_t>(part)) * Words;
     }
 
+    // Asks one chunk (the n records from `first`, from 0; `chunk` null where none is made yet,
+    // `singles` the records indexed one by one since) for records that may hold every term, each
+    // in one of `fields`: into `bits`, with each term's classes in `held`. Their number. Reads
+    // the chunk's mapping under its guard: a fault there throws DosError.
+    size_t ask(const std::vector<TermGrams>& grams, unsigned fields,
+               std::span<const FileView* const> views, const ChunkView* chunk,
+               const std::map<int64_t, IndexedRecord>* singles, int64_t first, uint32_t n) {
+        const size_t words = index_chunk::bitmapBytes(n) / 8;
+        auto asked = [&](int part) { return (fields & (1u << part)) != 0; };
+        std::fill(bits.begin(), bits.begin() + static_cast<long>(words), 0);
+        setBits(bits.data(), 0, n);
+        const uint32_t base = chunk ? std::min(chunk->records, n) : 0;
+        for (size_t t = 0; t < grams.size(); ++t) {
+            const TermGrams& g = grams[t];
+            if (g.unconstrained()) continue;
+            for (int p = 0; p < record_part::Count; ++p)
+                if (asked(p)) std::fill(heldBits(t, p), heldBits(t, p) + words, 0);
+            if (chunk) {
+                const char* bytes = views[0]->data() + chunk->at;
+                readMapped(views, [&] {
+                    for (int p = 0; p < record_part::Count; ++p)
+                        if (asked(p))
+                            for (const auto& set : g.sets)
+                                addHolding(bytes, *chunk, p, set, heldBits(t, p), scratch);
+                });
+            }
+            for (int p = 0; p < record_part::Count; ++p) {
+                if (!asked(p)) continue;
+                uint64_t* h = heldBits(t, p);
+                // Records past what the chunk covers are candidates until they are indexed.
+                setBits(h, base, n);
+                // A record indexed on its own since the chunk was made holds what its keys say.
+                if (!singles) continue;
+                for (const auto& [recNo, rec] : *singles) {
+                    const int64_t i = recNo - 1 - first;
+                    if (i >= n) break;
+                    bool holds = false;
+                    for (const auto& set : g.sets) holds = holds || keysHold(rec.keys[p], set);
+                    const uint64_t bit = uint64_t{1} << (i % 64);
+                    h[i / 64] = holds ? h[i / 64] | bit : h[i / 64] & ~bit;
+                }
+            }
+            std::fill(termBits.begin(), termBits.begin() + static_cast<long>(words), 0);
+            for (int p = 0; p < record_part::Count; ++p)
+                if (asked(p))
+                    for (size_t w = 0; w < words; ++w) termBits[w] |= heldBits(t, p)[w];
+            for (size_t w = 0; w < words; ++w) bits[w] &= termBits[w];
+        }
+        size_t count = 0;
+        for (size_t w = 0; w < words; ++w)
+            count += static_cast<size_t>(__builtin_popcountll(bits[w]));
+        return count;
+    }
+
     // The `count` candidates in `bits`, of the chunk's n records from `first` (from 0), into
     // `out`.
     void collect(const std::vector<TermGrams>& grams, unsigned fields, int64_t first, uint32_t n,
@@ -122,60 +176,6 @@ struct ChunkQuery {
     }
 };
 
-// Asks one chunk (the n records from `first`, from 0; `chunk` null where none is made yet,
-// `singles` the records indexed one by one since) for records that may hold every term, each in
-// one of `fields`: into q.bits, with each term's classes in q.held. Their number. Reads the
-// chunk's mapping under its guard: a fault there throws DosError.
-size_t askChunk(const std::vector<TermGrams>& grams, unsigned fields,
-                std::span<const FileView* const> views, const ChunkView* chunk,
-                const std::map<int64_t, IndexedRecord>* singles, int64_t first, uint32_t n,
-                ChunkQuery& q) {
-    const size_t words = index_chunk::bitmapBytes(n) / 8;
-    auto asked = [&](int part) { return (fields & (1u << part)) != 0; };
-    std::fill(q.bits.begin(), q.bits.begin() + static_cast<long>(words), 0);
-    setBits(q.bits.data(), 0, n);
-    const uint32_t base = chunk ? std::min(chunk->records, n) : 0;
-    for (size_t t = 0; t < grams.size(); ++t) {
-        const TermGrams& g = grams[t];
-        if (g.unconstrained()) continue;
-        for (int p = 0; p < record_part::Count; ++p)
-            if (asked(p)) std::fill(q.heldBits(t, p), q.heldBits(t, p) + words, 0);
-        if (chunk) {
-            const char* bytes = views[0]->data() + chunk->at;
-            readMapped(views, [&] {
-                for (int p = 0; p < record_part::Count; ++p)
-                    if (asked(p))
-                        for (const auto& set : g.sets)
-                            addHolding(bytes, *chunk, p, set, q.heldBits(t, p), q.scratch);
-            });
-        }
-        for (int p = 0; p < record_part::Count; ++p) {
-            if (!asked(p)) continue;
-            uint64_t* h = q.heldBits(t, p);
-            // Records past what the chunk covers are candidates until they are indexed.
-            setBits(h, base, n);
-            // A record indexed on its own since the chunk was made holds what its keys say.
-            if (!singles) continue;
-            for (const auto& [recNo, rec] : *singles) {
-                const int64_t i = recNo - 1 - first;
-                if (i >= n) break;
-                bool holds = false;
-                for (const auto& set : g.sets) holds = holds || keysHold(rec.keys[p], set);
-                const uint64_t bit = uint64_t{1} << (i % 64);
-                h[i / 64] = holds ? h[i / 64] | bit : h[i / 64] & ~bit;
-            }
-        }
-        std::fill(q.termBits.begin(), q.termBits.begin() + static_cast<long>(words), 0);
-        for (int p = 0; p < record_part::Count; ++p)
-            if (asked(p))
-                for (size_t w = 0; w < words; ++w) q.termBits[w] |= q.heldBits(t, p)[w];
-        for (size_t w = 0; w < words; ++w) q.bits[w] &= q.termBits[w];
-    }
-    size_t count = 0;
-    for (size_t w = 0; w < words; ++w)
-        count += static_cast<size_t>(__builtin_popcountll(q.bits[w]));
-    return count;
-}
 }  // namespace
 
 struct SearchIndex::Rubrik {
@@ -735,7 +735,7 @@ SearchIndex::Answer SearchIndex::candidates(const RubrikReader& files, int64_t r
             const std::map<int64_t, IndexedRecord>* singles =
                 k < x.records.size() ? &x.records[k] : nullptr;
             ChunkQuery& q = *queries[worker];
-            const size_t count = askChunk(grams, fields, views, chunk, singles, first, n, q);
+            const size_t count = q.ask(grams, fields, views, chunk, singles, first, n);
             // Past the share the whole Rubrik is scanned: what the chunks found is of no use.
             if (static_cast<double>(total += count) > most) {
                 tooMany = true;
