@@ -44,6 +44,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "search/CandidateCheck.h"
 #include "search/RecordScan.h"
+#include "store/MappedRubriken.h"
 #include "store/RubrikReader.h"
 #include "store/RubrikTable.h"
 #include "store/SearchIndex.h"
@@ -360,38 +361,35 @@ std::vector<std::string> indexTerms(const std::string& input) {
 }
 
 // The record files of each Rubrik of the set kept open and mapped from search to search, as the
-// program may keep them while their stamps stay.
-std::map<std::string, std::vector<std::unique_ptr<RubrikReader>>> gKept;
+// program keeps them (store/MappedRubriken.h).
+std::map<std::string, std::unique_ptr<MappedRubriken>> gMapped;
 
-// The search by the index and the planner; the number of hits. `kept`: the candidates are read
-// through the files kept mapped, else through files opened and mapped for this search.
-size_t indexSearch(const std::string& input, bool kept = false) {
+// The search by the index and the planner; the number of hits. The candidates are read through
+// the files kept mapped, or (`fresh`) through files opened and mapped for this search alone, as
+// the first search of a run reads them.
+size_t indexSearch(const std::string& input, bool fresh = false) {
     static const RubrikTable table;
-    Dos dos;
+    static Dos dos;
     const SearchIndex& index = *gIndexes.at(gData->name);
     const SearchTerms terms = prepareTerms(cp437::fromUtf8(input));
     const std::vector<std::string> own = indexTerms(cp437::fromUtf8(input));
     const std::vector<std::string_view> asked(own.begin(), own.end());
     size_t hits = 0;
     std::vector<int> scanned;
-    auto& keptFiles = gKept[gData->name];
-    if (kept && keptFiles.empty())
-        for (int r = 1; r <= 10; ++r) {
-            keptFiles.push_back(
-                std::make_unique<RubrikReader>(table, gData->dir.string() + "/", r));
-            keptFiles.back()->openAll();
-        }
+    auto& mapped = gMapped[gData->name];
+    if (!mapped) mapped = std::make_unique<MappedRubriken>(dos, table, gData->dir.string() + "/");
     for (int r = 1; r <= 10; ++r) {
-        RubrikReader fresh(table, gData->dir.string() + "/", r);
-        if (!kept) fresh.openAll();
-        RubrikReader& files = kept ? *keptFiles[static_cast<size_t>(r - 1)] : fresh;
+        RubrikReader opened(table, gData->dir.string() + "/", r);
+        if (fresh) opened.openAll();
+        RubrikReader& files = fresh ? opened : *mapped->files(r);
         SearchIndex::Answer a =
-            index.candidates(files, gData->perRubrik, asked, index_field::All, kPlannerShare);
+            index.candidates(files, gData->perRubrik, asked, index_field::All, kPlannerShare, 2);
         if (a.scan) {
             scanned.push_back(r);
             continue;
         }
-        if (!a.records.empty()) hits += confirmCandidates(files, terms, a.records, 2).size();
+        if (!a.records.empty())
+            hits += confirmCandidates(files, terms, a.records, a.places, 2).size();
     }
     if (!scanned.empty()) {
         std::array<RecordCount, 11> counts{};
@@ -479,7 +477,7 @@ void measureIndexMemory(const DataSet& set) {
                 RubrikReader files(table, set.dir.string() + "/", r);
                 files.openAll();
                 benchmark::DoNotOptimize(
-                    index.candidates(files, set.perRubrik, asked, index_field::All, 1.0));
+                    index.candidates(files, set.perRubrik, asked, index_field::All, 1.0, 2));
             }
         }
         const auto after = residentKB();
@@ -506,16 +504,17 @@ void measurePlannerShare(const DataSet& set) {
     for (int every : {50, 20, 10, 5, 4, 3, 2, 1}) {
         double best = 1e9;
         for (int i = 0; i < 3; ++i) {
-            best = std::min(
-                best, timed([&] {
-                    for (int r = 1; r <= 10; ++r) {
-                        RubrikReader files(table, set.dir.string() + "/", r);
-                        files.openAll();
-                        std::vector<int64_t> cand;
-                        for (int64_t n = 1; n <= set.perRubrik; n += every) cand.push_back(n);
-                        benchmark::DoNotOptimize(confirmCandidates(files, terms, cand, 2).size());
-                    }
-                }));
+            best = std::min(best, timed([&] {
+                                for (int r = 1; r <= 10; ++r) {
+                                    RubrikReader files(table, set.dir.string() + "/", r);
+                                    files.openAll();
+                                    std::vector<int64_t> cand;
+                                    for (int64_t n = 1; n <= set.perRubrik; n += every)
+                                        cand.push_back(n);
+                                    benchmark::DoNotOptimize(
+                                        confirmCandidates(files, terms, cand, {}, 2).size());
+                                }
+                            }));
         }
         const double share = 1.0 / every;
         if (meets < 0 && best >= scan && previousTime < scan)
@@ -532,14 +531,15 @@ void measurePlannerShare(const DataSet& set) {
     const std::vector<std::string_view> asked(own.begin(), own.end());
     double ask = 1e9;
     for (int i = 0; i < 5; ++i)
-        ask = std::min(ask, timed([&] {
-                           for (int r = 1; r <= 10; ++r) {
-                               RubrikReader files(table, set.dir.string() + "/", r);
-                               files.openAll();
-                               benchmark::DoNotOptimize(gIndexes.at(set.name)->candidates(
-                                   files, set.perRubrik, asked, index_field::All, kPlannerShare));
-                           }
-                       }));
+        ask =
+            std::min(ask, timed([&] {
+                         for (int r = 1; r <= 10; ++r) {
+                             RubrikReader files(table, set.dir.string() + "/", r);
+                             files.openAll();
+                             benchmark::DoNotOptimize(gIndexes.at(set.name)->candidates(
+                                 files, set.perRubrik, asked, index_field::All, kPlannerShare, 2));
+                         }
+                     }));
     bindTo(gAllCpus);
     char buf[160];
     std::snprintf(buf, sizeof buf,
@@ -627,6 +627,9 @@ long long ftsSearch(const std::string& input) {
     return n;
 }
 
+// The searches by the index come first, the scans and FTS5 after them: a scan's pass over every
+// record would push the pages of the index and of its candidates out of a page cache that cannot
+// hold the 10M set whole, and the index would be measured cold.
 void addIndexMeasures(DataSet& set, bool fts) {
     const CoreSet& two = gCores[1];
     for (const IndexSearch& search : indexSearches(set)) {
@@ -637,12 +640,15 @@ void addIndexMeasures(DataSet& set, bool fts) {
             gHitCounts[key] = static_cast<long long>(hits);
             return s;
         });
-        addMeasure(set, two, "kept-" + name, [input, key = set.name + "/kept/" + name] {
+        addMeasure(set, two, "first-" + name, [input, key = set.name + "/first/" + name] {
             size_t hits = 0;
             double s = timed([&] { hits = indexSearch(input, true); });
             gHitCounts[key] = static_cast<long long>(hits);
             return s;
         });
+    }
+    for (const IndexSearch& search : indexSearches(set)) {
+        const std::string input = search.input, name = search.name;
         addMeasure(set, two, "scan-" + name, [input, key = set.name + "/scan/" + name] {
             size_t hits = 0;
             double s = timed([&] { hits = scanSearch(input); });
@@ -668,8 +674,8 @@ void reportIndex() {
         const double index = std::atof(gNotes[s.name + "/index-bytes"].c_str());
         const double records = std::atof(gNotes[s.name + "/record-bytes"].c_str());
         std::printf(
-            "\n%s, 2 cores, ms (medians)  index   index, files kept mapped   scan   "
-            "fts5   hits: index / kept / scan / fts5\n",
+            "\n%s, 2 cores, ms (medians)  index (files kept mapped)   index (files mapped for "
+            "the search)   scan   fts5   hits: index / first / scan / fts5\n",
             s.name.c_str());
         for (const IndexSearch& search : indexSearches(s)) {
             std::string n = search.name;
@@ -678,8 +684,9 @@ void reportIndex() {
                 return it == gHitCounts.end() ? -1 : it->second;
             };
             std::printf("%-36s %8.2f %8.2f %8.2f %8.2f   %lld / %lld / %lld / %lld\n", search.what,
-                        m(s, "index-" + n), m(s, "kept-" + n), m(s, "scan-" + n), m(s, "fts5-" + n),
-                        hits("index"), hits("kept"), hits("scan"), hits("fts5"));
+                        m(s, "index-" + n), m(s, "first-" + n), m(s, "scan-" + n),
+                        m(s, "fts5-" + n), hits("index"), hits("first"), hits("scan"),
+                        hits("fts5"));
         }
         std::printf(
             "%s index: %.1f MB = %.1f %% of the record files (%.1f MB); built on 2 cores "
@@ -795,6 +802,39 @@ std::string hitHeader(const DataSet& set, const std::string& term) {
     return header;
 }
 
+// The whole program's measures of the set (and the peak memory of judex-play, measured now).
+void addProgramMeasures(DataSet& s) {
+    // Peak memory first, each a judex-play of its own on all cores.
+    gPeakKB[s.name + "/menu"] = peakMemoryKB(s, kToMenu);
+    gPeakKB[s.name + "/keywords"] = peakMemoryKB(s, std::string(kToMenu) + "key l\n");
+    gPeakKB[s.name + "/search-80"] =
+        peakMemoryKB(s, std::string(kToMenu) + "key s\ntype " + kPlanted + "\nkey Enter\n");
+    gPeakKB[s.name + "/hits"] = static_cast<long>(s.planted);
+    gNotes[s.name + "/memo"] = std::to_string(memoCount(s));
+    gNotes[s.name + "/header"] = hitHeader(s, kPlanted);
+    for (const CoreSet& c : gCores) {
+        addMeasure(s, c, "cat", timeCat);
+        addMeasure(s, c, "grep-nowhere", [] { return timeGrep(kNowhere); });
+        addMeasure(s, c, "search-nowhere", [] { return timeSearch(kNowhere); });
+        addMeasure(s, c, "grep-80", [] { return timeGrep(kPlanted); });
+        addMeasure(s, c, "search-80", [key = s.name + "/" + c.name + "/search-80-list"] {
+            return timeSearch(kPlanted, key);
+        });
+        addMeasure(s, c, "search-and", [] { return timeSearch(kNowhere + "+" + kPlanted); });
+        addMeasure(s, c, "search-phrase-nowhere", [] { return timeSearch(kPhraseNowhere); });
+        addMeasure(s, c, "keywords", timeKeywordList);
+        addMeasure(s, c, "export", timeExport);
+        addMeasure(s, c, "grep-a", [] { return timeGrep("Mietminderung", true); });
+        addMeasure(s, c, "duplicate", timeDuplicateCheck);
+        addMeasure(s, c, "scan-blocks-nowhere", [] { return timeScan(kNowhere, false); });
+        addMeasure(s, c, "scan-mapped-nowhere", [] { return timeScan(kNowhere, true); });
+        addMeasure(s, c, "scan-blocks-80", [] { return timeScan(kPlanted, false); });
+        addMeasure(s, c, "scan-mapped-80", [] { return timeScan(kPlanted, true); });
+        addMeasure(s, c, "scan-blocks-phrase-nowhere",
+                   [] { return timeScan(kPhraseNowhere, false); });
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -861,38 +901,14 @@ int main(int argc, char** argv) {
         measurePlannerShare(s);
         if (fts) openFts(s);
         addIndexMeasures(s, fts);
-        if (indexOnly) continue;
-        // Peak memory first, each a judex-play of its own on all cores.
-        gPeakKB[s.name + "/menu"] = peakMemoryKB(s, kToMenu);
-        gPeakKB[s.name + "/keywords"] = peakMemoryKB(s, std::string(kToMenu) + "key l\n");
-        gPeakKB[s.name + "/search-80"] =
-            peakMemoryKB(s, std::string(kToMenu) + "key s\ntype " + kPlanted + "\nkey Enter\n");
-        gPeakKB[s.name + "/hits"] = static_cast<long>(s.planted);
-        gNotes[s.name + "/memo"] = std::to_string(memoCount(s));
-        gNotes[s.name + "/header"] = hitHeader(s, kPlanted);
-        for (const CoreSet& c : gCores) {
-            addMeasure(s, c, "cat", timeCat);
-            addMeasure(s, c, "grep-nowhere", [] { return timeGrep(kNowhere); });
-            addMeasure(s, c, "search-nowhere", [] { return timeSearch(kNowhere); });
-            addMeasure(s, c, "grep-80", [] { return timeGrep(kPlanted); });
-            addMeasure(s, c, "search-80", [key = s.name + "/" + c.name + "/search-80-list"] {
-                return timeSearch(kPlanted, key);
-            });
-            addMeasure(s, c, "search-and", [] { return timeSearch(kNowhere + "+" + kPlanted); });
-            addMeasure(s, c, "search-phrase-nowhere", [] { return timeSearch(kPhraseNowhere); });
-            addMeasure(s, c, "keywords", timeKeywordList);
-            addMeasure(s, c, "export", timeExport);
-            addMeasure(s, c, "grep-a", [] { return timeGrep("Mietminderung", true); });
-            addMeasure(s, c, "duplicate", timeDuplicateCheck);
-            addMeasure(s, c, "scan-blocks-nowhere", [] { return timeScan(kNowhere, false); });
-            addMeasure(s, c, "scan-mapped-nowhere", [] { return timeScan(kNowhere, true); });
-            addMeasure(s, c, "scan-blocks-80", [] { return timeScan(kPlanted, false); });
-            addMeasure(s, c, "scan-mapped-80", [] { return timeScan(kPlanted, true); });
-            addMeasure(s, c, "scan-blocks-phrase-nowhere",
-                       [] { return timeScan(kPhraseNowhere, false); });
-        }
+        if (!indexOnly) addProgramMeasures(s);
+        // Each set is measured while its files are the ones in the page cache: making the 10M
+        // set pushes the 1M one out. (A reporter of its own each time: the library's default
+        // one serves a single run.)
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::ClearRegisteredBenchmarks();
     }
-    benchmark::RunSpecifiedBenchmarks();
     if (!indexOnly) report();
     reportIndex();
     if (gFts) sqlite3_close(gFts);

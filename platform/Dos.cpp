@@ -435,12 +435,20 @@ FileView RecordFile::view() const {
     return v;
 }
 
+namespace {
+
+FileStamp stampFrom(const struct stat& st) {
+    return {st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
 FileStamp RecordFile::stamp() const {
     if (fd_ < 0) throw DosError(dos_error::BadFileNumber, "file not open");
     struct stat st;
     if (::fstat(fd_, &st) != 0) fail(errno, path_);
-    return {st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return stampFrom(st);
 }
 
 void RecordFile::truncate(int64_t bytes) {
@@ -591,6 +599,12 @@ int Dos::testReadable(const std::string& path) {
     if (fd < 0) return dosErrorFromErrno(errno, errno == ENOENT && parentMissing(p));
     ::close(fd);
     return 0;
+}
+
+FileStamp Dos::stampOf(const std::string& path) {
+    struct stat st;
+    if (::stat(os(path).c_str(), &st) != 0) return {};
+    return stampFrom(st);
 }
 
 int Dos::testCreatable(const std::string& path) {

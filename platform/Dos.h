@@ -193,6 +193,10 @@ class Dos {
     // Flushes a directory's entries (new, renamed and removed names) to the disk.
     void syncDirectory(const std::string& dir);
     void removeFile(const std::string& path);
+    // The stamp of the file the path names now (a link followed, as a file opened for reading
+    // follows it); size -1 when there is none or it cannot be looked at. Asks the file system
+    // only: no file is opened.
+    FileStamp stampOf(const std::string& path);
     // True when both paths name the same existing file or directory (links and "./" resolved).
     bool sameFile(const std::string& a, const std::string& b);
     std::vector<DirEntry> listDirectory(const std::string& dir);

@@ -302,6 +302,18 @@ bool TermTest::inText(const unsigned char* t) const {
     return term_.inLines(t, length, line) || (phrase_ && phrase_->inLines(t, length, line));
 }
 
+bool TermTest::inParts(unsigned parts, const unsigned char* a, const unsigned char* g,
+                       const unsigned char* s, const unsigned char* t) const {
+    constexpr size_t width = Datensatz::FieldWidth;
+    auto named = [&](int part) { return (parts & (1u << part)) != 0; };
+    auto inField = [&](const unsigned char* f) {
+        return term_.inLines(f, width, width) || (phrase_ && phrase_->inLines(f, width, width));
+    };
+    return (named(record_part::A) && term_.inAktenzeichen(a)) ||
+           (named(record_part::G) && inField(g)) || (named(record_part::S) && inField(s)) ||
+           (named(record_part::T) && inText(t));
+}
+
 RecordTest::RecordTest(const SearchTerms& terms)
     : first_(terms.term1, terms.phrase1),
       second_(terms.term2, terms.phrase2),
@@ -311,4 +323,11 @@ bool RecordTest::hit(const unsigned char* a, const unsigned char* g, const unsig
                      const unsigned char* t) const {
     auto in = [&](const TermTest& term) { return term.inShortFields(a, g, s) || term.inText(t); };
     return in(first_) && (!andSearch_ || in(second_));
+}
+
+bool RecordTest::hitIn(unsigned firstParts, unsigned secondParts, const unsigned char* a,
+                       const unsigned char* g, const unsigned char* s,
+                       const unsigned char* t) const {
+    return first_.inParts(firstParts, a, g, s, t) &&
+           (!andSearch_ || second_.inParts(secondParts, a, g, s, t));
 }

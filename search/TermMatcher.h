@@ -24,6 +24,7 @@
 #include <string>
 
 #include "store/Datensatz.h"
+#include "store/RecordLayout.h"
 
 // The terms of one search as the user's input gives them.
 struct SearchTerms {
@@ -97,6 +98,10 @@ class TermTest {
                        const unsigned char* stichwort) const;
     // In one of the text lines of a T record (Datensatz::TextLength bytes).
     bool inText(const unsigned char* text) const;
+    // In one of the parts of a record that `parts` names (a bit 1 << record_part:: each), each
+    // as the record files hold it; a part not named is not read (its pointer may be null).
+    bool inParts(unsigned parts, const unsigned char* aktenzeichen, const unsigned char* gericht,
+                 const unsigned char* stichwort, const unsigned char* text) const;
 
   private:
     TermMatcher term_;
@@ -115,6 +120,12 @@ class RecordTest {
     // TermMatcher::Padding readable bytes.
     bool hit(const unsigned char* aktenzeichen, const unsigned char* gericht,
              const unsigned char* stichwort, const unsigned char* text) const;
+    // hit() for a record known to hold the first term in no part but those `firstParts` names
+    // and the second in none but `secondParts` (a bit 1 << record_part:: each): the same answer,
+    // reading only those parts (the others may be null).
+    bool hitIn(unsigned firstParts, unsigned secondParts, const unsigned char* aktenzeichen,
+               const unsigned char* gericht, const unsigned char* stichwort,
+               const unsigned char* text) const;
 
   private:
     TermTest first_, second_;

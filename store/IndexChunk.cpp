@@ -220,9 +220,9 @@ bool parseChunk(const char* bytes, uint64_t length, ChunkView& view) {
 }
 
 ChunkScratch::ChunkScratch(size_t keys)
-    : offsets(index_chunk::MaxRecords),
-      merged(index_chunk::MaxRecords),
-      words(index_chunk::MaxRecords / 64),
+    : offsets(index_chunk::MostOffsets),
+      merged(index_chunk::MostOffsets),
+      words(index_chunk::ChunkWords),
       lists(keys) {}
 
 namespace {

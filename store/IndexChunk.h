@@ -26,6 +26,11 @@ constexpr uint32_t MaxRecords = 65536;
 constexpr uint64_t bitmapBytes(uint32_t records) {
     return (uint64_t{records} + 63) / 64 * 8;
 }
+// The 64-bit words of the bitmap of a whole chunk.
+constexpr size_t ChunkWords = bitmapBytes(MaxRecords) / 8;
+// A list kept as offsets holds fewer records than this: one of more is no smaller than the
+// chunk's bitmap.
+constexpr uint32_t MostOffsets = static_cast<uint32_t>(bitmapBytes(MaxRecords) / 2);
 }  // namespace index_chunk
 
 // The hash of one record part as it stands (a record's hash is the sum of its four parts').
@@ -79,7 +84,7 @@ bool parseChunk(const char* bytes, uint64_t length, ChunkView& view);
 
 // Buffers of the query of a chunk, made before the mapping is read.
 struct ChunkScratch {
-    std::vector<uint16_t> offsets, merged;  // room for a chunk's records
+    std::vector<uint16_t> offsets, merged;  // room for the records of one list of offsets
     std::vector<uint64_t> words;            // a bitmap of a chunk
     struct List {
         uint32_t count = 0;

@@ -82,6 +82,17 @@ const char* RubrikReader::records(int part, int64_t first, int64_t count,
     return into;
 }
 
+void RubrikReader::prefetch(int part, int64_t first, int64_t count) const {
+    const FileView& view = views_[part];
+    const size_t bytes = static_cast<size_t>(partBytes(part));
+    const size_t offset = static_cast<size_t>(first) * bytes;
+    if (!view.mapped() || first < 0 || offset >= view.size()) return;
+    constexpr size_t kCacheLine = 64;
+    const size_t end = std::min(view.size(), offset + static_cast<size_t>(count) * bytes);
+    for (size_t at = offset / kCacheLine * kCacheLine; at < end; at += kCacheLine)
+        __builtin_prefetch(view.data() + at);
+}
+
 void RubrikReader::release(int part, int64_t first, int64_t count) const {
     const size_t bytes = static_cast<size_t>(partBytes(part));
     views_[part].release(static_cast<size_t>(first) * bytes, static_cast<size_t>(count) * bytes);

@@ -91,6 +91,10 @@ class RubrikReader {
                                                      &views_[3]};
         readMapped(views, read);
     }
+    // Asks the processor to fetch the bytes of records first .. first + count - 1 of the part
+    // into its cache where the mapping holds them and has them in memory (a hint that reads
+    // nothing: no fault, no error); a part not mapped is left alone.
+    void prefetch(int part, int64_t first, int64_t count) const;
     // Gives back the memory that the mapping of records first .. first + count - 1 of the part
     // holds, once they are read; reading them again maps them again.
     void release(int part, int64_t first, int64_t count) const;

@@ -21,6 +21,8 @@ constexpr uint64_t kSlackBytes = 1 << 20;
 constexpr int64_t kMostChunks = 1 << 16;
 // Records read at a time when records are hashed.
 constexpr int64_t kHashBlock = 256;
+// The chunks a worker asks at least: a thread costs about as much to start as asking a few.
+constexpr size_t kChunksAWorker = 4;
 
 template <class T>
 void put(std::string& out, T v) {
@@ -64,6 +66,115 @@ void hashRecords(const RubrikReader& files, int64_t first, int64_t count, uint64
         }
     }
 }
+
+// Sets bits from .. to - 1 of a bitmap.
+void setBits(uint64_t* bits, uint32_t from, uint32_t to) {
+    for (; from < to && from % 64 != 0; ++from) bits[from / 64] |= uint64_t{1} << (from % 64);
+    for (; from + 64 <= to; from += 64) bits[from / 64] = ~uint64_t{0};
+    for (; from < to; ++from) bits[from / 64] |= uint64_t{1} << (from % 64);
+}
+
+bool bitSet(const uint64_t* bits, uint32_t i) {
+    return (bits[i / 64] >> (i % 64)) & 1;
+}
+
+// The candidates of one chunk, in record order, with the field classes of each term.
+struct ChunkAnswer {
+    std::vector<int64_t> records;
+    std::vector<uint8_t> places;
+};
+
+// What one worker asks the chunks with: the buffers of the query and the bitmaps of a chunk.
+struct ChunkQuery {
+    static constexpr size_t Words = index_chunk::ChunkWords;
+    ChunkQuery(size_t keys, size_t terms)
+        : scratch(keys), bits(Words), termBits(Words), held(terms * record_part::Count * Words) {}
+    ChunkScratch scratch;
+    std::vector<uint64_t> bits;      // the candidates
+    std::vector<uint64_t> termBits;  // the records that may hold the term at hand
+    // Per term and field class: the records whose class may hold the term.
+    std::vector<uint64_t> held;
+    uint64_t* heldBits(size_t term, int part) {
+        return held.data() + (term * record_part::Count + static_cast<size_t>(part)) * Words;
+    }
+
+    // Asks one chunk (the n records from `first`, from 0; `chunk` null where none is made yet,
+    // `singles` the records indexed one by one since) for records that may hold every term, each
+    // in one of `fields`: into `bits`, with each term's classes in `held`. Their number. Reads
+    // the chunk's mapping under its guard: a fault there throws DosError.
+    size_t ask(const std::vector<TermGrams>& grams, unsigned fields,
+               std::span<const FileView* const> views, const ChunkView* chunk,
+               const std::map<int64_t, IndexedRecord>* singles, int64_t first, uint32_t n) {
+        const size_t words = index_chunk::bitmapBytes(n) / 8;
+        auto asked = [&](int part) { return (fields & (1u << part)) != 0; };
+        std::fill(bits.begin(), bits.begin() + static_cast<long>(words), 0);
+        setBits(bits.data(), 0, n);
+        const uint32_t base = chunk ? std::min(chunk->records, n) : 0;
+        for (size_t t = 0; t < grams.size(); ++t) {
+            const TermGrams& g = grams[t];
+            if (g.unconstrained()) continue;
+            for (int p = 0; p < record_part::Count; ++p)
+                if (asked(p)) std::fill(heldBits(t, p), heldBits(t, p) + words, 0);
+            if (chunk) {
+                const char* bytes = views[0]->data() + chunk->at;
+                readMapped(views, [&] {
+                    for (int p = 0; p < record_part::Count; ++p)
+                        if (asked(p))
+                            for (const auto& set : g.sets)
+                                addHolding(bytes, *chunk, p, set, heldBits(t, p), scratch);
+                });
+            }
+            for (int p = 0; p < record_part::Count; ++p) {
+                if (!asked(p)) continue;
+                uint64_t* h = heldBits(t, p);
+                // Records past what the chunk covers are candidates until they are indexed.
+                setBits(h, base, n);
+                // A record indexed on its own since the chunk was made holds what its keys say.
+                if (!singles) continue;
+                for (const auto& [recNo, rec] : *singles) {
+                    const int64_t i = recNo - 1 - first;
+                    if (i >= n) break;
+                    bool holds = false;
+                    for (const auto& set : g.sets) holds = holds || keysHold(rec.keys[p], set);
+                    const uint64_t bit = uint64_t{1} << (i % 64);
+                    h[i / 64] = holds ? h[i / 64] | bit : h[i / 64] & ~bit;
+                }
+            }
+            std::fill(termBits.begin(), termBits.begin() + static_cast<long>(words), 0);
+            for (int p = 0; p < record_part::Count; ++p)
+                if (asked(p))
+                    for (size_t w = 0; w < words; ++w) termBits[w] |= heldBits(t, p)[w];
+            for (size_t w = 0; w < words; ++w) bits[w] &= termBits[w];
+        }
+        size_t count = 0;
+        for (size_t w = 0; w < words; ++w)
+            count += static_cast<size_t>(__builtin_popcountll(bits[w]));
+        return count;
+    }
+
+    // The `count` candidates in `bits`, of the chunk's n records from `first` (from 0), into
+    // `out`.
+    void collect(const std::vector<TermGrams>& grams, unsigned fields, int64_t first, uint32_t n,
+                 size_t count, ChunkAnswer& out) {
+        const size_t words = index_chunk::bitmapBytes(n) / 8;
+        out.records.reserve(count);
+        out.places.reserve(count * grams.size());
+        for (size_t w = 0; w < words; ++w)
+            for (uint64_t b = bits[w]; b != 0; b &= b - 1) {
+                const uint32_t i = static_cast<uint32_t>(w * 64) + __builtin_ctzll(b);
+                out.records.push_back(first + i + 1);
+                for (size_t t = 0; t < grams.size(); ++t) {
+                    unsigned in = fields;
+                    if (!grams[t].unconstrained()) {
+                        in = 0;
+                        for (int p = 0; p < record_part::Count; ++p)
+                            if ((fields & (1u << p)) && bitSet(heldBits(t, p), i)) in |= 1u << p;
+                    }
+                    out.places.push_back(static_cast<uint8_t>(in));
+                }
+            }
+    }
+};
 
 }  // namespace
 
@@ -579,8 +690,10 @@ bool SearchIndex::update(std::span<const int> rubriken, unsigned maxThreads,
 
 SearchIndex::Answer SearchIndex::candidates(const RubrikReader& files, int64_t records,
                                             std::span<const std::string_view> terms,
-                                            unsigned fields, double maxShare) const {
+                                            unsigned fields, double maxShare,
+                                            unsigned maxThreads) const {
     Answer answer;
+    fields &= index_field::All;
     std::vector<TermGrams> grams;
     size_t keys = 0;
     bool asks = false;
@@ -589,7 +702,7 @@ SearchIndex::Answer SearchIndex::candidates(const RubrikReader& files, int64_t r
         asks = asks || !grams.back().unconstrained();
         for (const auto& set : grams.back().sets) keys = std::max(keys, set.size());
     }
-    if (!asks || (fields & index_field::All) == 0) return answer;
+    if (!asks || fields == 0) return answer;
     if (records <= 0) {
         answer.scan = false;
         return answer;
@@ -599,69 +712,48 @@ SearchIndex::Answer SearchIndex::candidates(const RubrikReader& files, int64_t r
     std::lock_guard lock(x.mutex);
     if (!x.usable || !x.trusted || x.stamps.files != now) return answer;
 
-    ChunkScratch scratch(keys);
-    std::vector<uint64_t> bits(index_chunk::MaxRecords / 64), termBits(bits.size());
+    // The chunks are asked side by side, each into an answer of its own, joined in their order.
+    const size_t chunks = static_cast<size_t>((records + chunkRecords_ - 1) / chunkRecords_);
+    const unsigned threads = static_cast<unsigned>(
+        std::min<size_t>(maxThreads, std::max<size_t>(1, chunks / kChunksAWorker)));
+    std::vector<ChunkAnswer> pieces(chunks);
+    std::vector<std::unique_ptr<ChunkQuery>> queries(workerCount(chunks, threads));
     const FileView* views[] = {&x.view};
     const double most = maxShare * static_cast<double>(records);
-    size_t total = 0;
-    std::vector<int64_t> found;
-    for (int64_t first = 0; first < records; first += chunkRecords_) {
-        const uint32_t k = static_cast<uint32_t>(first / chunkRecords_);
-        const uint32_t n = static_cast<uint32_t>(std::min<int64_t>(chunkRecords_, records - first));
-        const size_t words = index_chunk::bitmapBytes(n) / 8;
-        const uint64_t lastWord = n % 64 ? (uint64_t{1} << (n % 64)) - 1 : ~uint64_t{0};
-        std::fill(bits.begin(), bits.begin() + static_cast<long>(words), ~uint64_t{0});
-        bits[words - 1] = lastWord;
-        const ChunkView* chunk =
-            k < x.chunks.size() && x.chunks[k].records > 0 ? &x.chunks[k] : nullptr;
-        const uint32_t base = chunk ? std::min(chunk->records, n) : 0;
-        const std::map<int64_t, IndexedRecord>* singles =
-            k < x.records.size() ? &x.records[k] : nullptr;
-        for (const TermGrams& g : grams) {
-            if (g.unconstrained()) continue;
-            std::fill(termBits.begin(), termBits.end(), 0);
-            if (chunk) {
-                try {
-                    readMapped(views, [&] {
-                        for (int p = 0; p < record_part::Count; ++p)
-                            if (fields & (1u << p))
-                                for (const auto& set : g.sets)
-                                    addHolding(x.view.data() + chunk->at, *chunk, p, set,
-                                               termBits.data(), scratch);
-                    });
-                } catch (const DosError&) {
-                    x.reset();  // cut under its mapping: read again (and so found damaged)
-                    return Answer{};
-                }
+    std::atomic<size_t> total{0};
+    std::atomic<bool> tooMany{false};
+    try {
+        parallelFor(chunks, threads, [&](size_t k, unsigned worker) {
+            if (tooMany) return;
+            if (!queries[worker])
+                queries[worker] = std::make_unique<ChunkQuery>(keys, grams.size());
+            const int64_t first = int64_t{chunkRecords_} * static_cast<int64_t>(k);
+            const uint32_t n =
+                static_cast<uint32_t>(std::min<int64_t>(chunkRecords_, records - first));
+            const ChunkView* chunk =
+                k < x.chunks.size() && x.chunks[k].records > 0 ? &x.chunks[k] : nullptr;
+            const std::map<int64_t, IndexedRecord>* singles =
+                k < x.records.size() ? &x.records[k] : nullptr;
+            ChunkQuery& q = *queries[worker];
+            const size_t count = q.ask(grams, fields, views, chunk, singles, first, n);
+            // Past the share the whole Rubrik is scanned: what the chunks found is of no use.
+            if (static_cast<double>(total += count) > most) {
+                tooMany = true;
+                return;
             }
-            // Records past what the chunk covers are candidates until they are indexed.
-            for (uint32_t i = base; i < n; ++i) termBits[i / 64] |= uint64_t{1} << (i % 64);
-            for (uint32_t i = n; i < words * 64; ++i)
-                termBits[i / 64] &= ~(uint64_t{1} << (i % 64));
-            if (singles) {
-                for (const auto& [recNo, rec] : *singles) {
-                    const int64_t i = recNo - 1 - first;
-                    if (i >= n) break;
-                    uint64_t bit = uint64_t{1} << (i % 64);
-                    termBits[i / 64] &= ~bit;
-                    bool holds = false;
-                    for (int p = 0; p < record_part::Count && !holds; ++p)
-                        if (fields & (1u << p))
-                            for (const auto& set : g.sets)
-                                holds = holds || keysHold(rec.keys[p], set);
-                    if (holds) termBits[i / 64] |= bit;
-                }
-            }
-            for (size_t w = 0; w < words; ++w) bits[w] &= termBits[w];
-        }
-        for (size_t w = 0; w < words; ++w)
-            total += static_cast<size_t>(__builtin_popcountll(bits[w]));
-        if (static_cast<double>(total) > most) return answer;
-        for (size_t w = 0; w < words; ++w)
-            for (uint64_t b = bits[w]; b != 0; b &= b - 1)
-                found.push_back(first + static_cast<int64_t>(w * 64) + __builtin_ctzll(b) + 1);
+            q.collect(grams, fields, first, n, count, pieces[k]);
+        });
+    } catch (const DosError&) {
+        x.reset();  // cut under its mapping: read again (and so found damaged)
+        return Answer{};
+    }
+    if (tooMany) return answer;
+    answer.records.reserve(total);
+    answer.places.reserve(total * grams.size());
+    for (ChunkAnswer& piece : pieces) {
+        answer.records.insert(answer.records.end(), piece.records.begin(), piece.records.end());
+        answer.places.insert(answer.places.end(), piece.places.begin(), piece.places.end());
     }
     answer.scan = false;
-    answer.records = std::move(found);
     return answer;
 }

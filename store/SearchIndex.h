@@ -112,17 +112,24 @@ class SearchIndex {
     struct Answer {
         bool scan = true;              // the caller scans the Rubrik; `records` is then empty
         std::vector<int64_t> records;  // else the candidates (from 1), ascending
+        // For each candidate in turn, for each term in turn (records.size() x terms.size()): the
+        // field classes (index_field::) in which the term may stand. In a class not named the
+        // record does not hold it, so a confirmation reads and tests only the classes named.
+        std::vector<uint8_t> places;
     };
     // The candidates among records 1 .. `records` of the Rubrik `files` has open (the count the
     // scan would go through) for a record that must hold every one of `terms` (each as the
     // search prepares it: upper-cased; a term typed with blanks keeps them, so that its words
-    // count one by one), each in one of the field classes `fields` (index_field::). A scan when
-    // the index does not cover the files as they are now (or was not read yet: check()), when no
-    // term can be looked up (each empty or of one symbol), or when there are more candidates than
-    // `maxShare` of `records`. Records the index does not cover yet are all candidates.
+    // count one by one), each in one of the field classes `fields` (index_field::), with the
+    // classes each term may stand in. A scan when the index does not cover the files as they
+    // are now (or was not read yet: check()), when no term can be looked up (each empty or of
+    // one symbol), or when there are more candidates than `maxShare` of `records`. Records the
+    // index does not cover yet are all candidates, in every class of `fields`; so is every
+    // record for a term that asks nothing of the index. The chunks are asked on up to
+    // `maxThreads` threads.
     Answer candidates(const RubrikReader& files, int64_t records,
-                      std::span<const std::string_view> terms, unsigned fields,
-                      double maxShare) const;
+                      std::span<const std::string_view> terms, unsigned fields, double maxShare,
+                      unsigned maxThreads = 1) const;
 
     // The bytes of Rubrik r's index file as loaded (0 without one).
     int64_t fileBytes(int r) const;

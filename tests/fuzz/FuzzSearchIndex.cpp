@@ -2,11 +2,11 @@
 // right first segment and then the fuzzer's segments, each with a sound checksum (so that what they
 // hold is read, not refused at its checksum) and a Stamps segment always with the record files'
 // real stamps (so that what the chunks say is believed and asked). Reading it and asking it for
-// candidates never crashes, and names no record the files lack. Then the text file is touched, as
-// another program's write would: the index is stale, whatever its segments said, and update()
-// brings it up to date. (A segment made with a sound checksum is believed as far as the hashes of
-// the records it names fit the files: the checksums guard against damage, not against a file made
-// to deceive.)
+// candidates never crashes, names no record the files lack, and gives each candidate the field
+// classes its term may stand in. Then the text file is touched, as another program's write would:
+// the index is stale, whatever its segments said, and update() brings it up to date. (A segment
+// made with a sound checksum is believed as far as the hashes of the records it names fit the
+// files: the checksums guard against damage, not against a file made to deceive.)
 //
 // The input: segments one after the other, each a kind byte, a 16-bit length, the bytes.
 #include <unistd.h>
@@ -95,6 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SearchIndex::Answer a = index.candidates(files, 3, one, index_field::All, 1.0);
         for (int64_t n : a.records)
             if (n < 1 || n > 3) __builtin_trap();
+        if (a.places.size() != a.records.size()) __builtin_trap();
+        for (uint8_t in : a.places)
+            if (in == 0 || (in & ~index_field::All) != 0) __builtin_trap();
     }
     const std::filesystem::path text = dir + "JXKAAT.jxd";
     std::filesystem::last_write_time(

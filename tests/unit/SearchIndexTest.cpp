@@ -1,8 +1,8 @@
 // The search index against the scan: for random inputs over generated Rubriken its candidates hold
-// every record the scan finds, and the candidates confirmed by the scan's own test are exactly the
-// scan's hits; an index that is damaged, cut, foreign or behind the record files is never
-// believed; the writer's notes keep it in step, and a write stopped hard at any file operation
-// leaves it in step or known stale.
+// every record the scan finds, with every part of theirs that holds a term, and the candidates
+// confirmed by the scan's own test in those parts are exactly the scan's hits; an index that is
+// damaged, cut, foreign or behind the record files is never believed; the writer's notes keep it in
+// step, and a write stopped hard at any file operation leaves it in step or known stale.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,6 +162,20 @@ std::string typedPiece(std::mt19937& rng, const DataDir::Record& r) {
     return piece;
 }
 
+// The end of one text line and the start of the next as a phrase ("...mieter nach" + " " +
+// "Frist..."): its words stand in two lines, so the record holds the phrase in neither.
+std::string acrossLines(std::mt19937& rng, const DataDir::Record& r) {
+    const size_t line = rng() % 14;
+    std::string end = r.text.substr(78 * line, 78), start = r.text.substr(78 * (line + 1), 78);
+    for (std::string* l : {&end, &start})
+        for (char& c : *l)
+            if (c == '\0') c = ' ';
+    end.erase(end.find_last_not_of(' ') + 1);
+    start.erase(0, start.find_first_not_of(' '));
+    return end.substr(end.size() - std::min<size_t>(end.size(), 1 + rng() % 8)) + " " +
+           start.substr(0, 1 + rng() % 8);
+}
+
 struct Generated {
     DataDir dir;
     RubrikTable table;
@@ -206,24 +220,62 @@ struct Generated {
                                         "§ 574",          "ß",       "a+b", "ab+", "+",
                                         "straße+strasse", "ix zr 12"};
         for (std::string& s : out) s = cp(s);
-        auto piece = [&] {
+        auto record = [&]() -> const DataDir::Record& {
             const auto& rs = records.at(rng() % 3 ? 1 : 2);
-            return typedPiece(rng, rs[rng() % rs.size()]);
+            return rs[rng() % rs.size()];
         };
-        for (int i = 0; i < count; ++i)
-            out.push_back(rng() % 5 == 0 ? piece() + "+" + piece() : piece());
+        for (int i = 0; i < count; ++i) {
+            switch (rng() % 8) {
+                case 0:
+                    out.push_back(typedPiece(rng, record()) + "+" + typedPiece(rng, record()));
+                    break;
+                case 1: {
+                    // Both terms from one record, mostly from two of its parts.
+                    const DataDir::Record& r = record();
+                    out.push_back(typedPiece(rng, r) + "+" + typedPiece(rng, r));
+                    break;
+                }
+                case 2:
+                    out.push_back(acrossLines(rng, record()));
+                    break;
+                default:
+                    out.push_back(typedPiece(rng, record()));
+            }
+        }
         return out;
     }
 };
 
 // What the index said to the inputs, against the scan.
 struct Comparison {
-    int asked = 0;     // Rubriken asked, over all inputs and scopes
-    int answered = 0;  // of them answered with candidates (not "scan")
-    int missed = 0;    // answers that lack a record the scan finds
-    int wrong = 0;     // answers whose confirmed candidates are not the scan's hits
+    int asked = 0;      // Rubriken asked, over all inputs and scopes
+    int answered = 0;   // of them answered with candidates (not "scan")
+    int missed = 0;     // answers that lack a record the scan finds
+    int wrong = 0;      // answers whose confirmed candidates are not the scan's hits
+    int misplaced = 0;  // answers that leave out a part of a candidate that holds a term
     std::string first;
 };
+
+// Whether the places of the answer name every part of a candidate that holds one of the terms
+// (the test of the term on that part alone).
+bool placesHold(const RubrikReader& files, const SearchTerms& terms, const SearchIndex::Answer& a) {
+    const TermTest tests[] = {{terms.term1, terms.phrase1}, {terms.term2, terms.phrase2}};
+    const size_t perCandidate = terms.andSearch ? 2 : 1;
+    if (a.places.size() != a.records.size() * perCandidate) return false;
+    std::vector<char> buffer;
+    for (size_t i = 0; i < a.records.size(); ++i)
+        for (int p = 0; p < record_part::Count; ++p) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(
+                files.records(p, a.records[i] - 1, 1, buffer));
+            const unsigned char* part[record_part::Count] = {};
+            part[p] = bytes;
+            for (size_t t = 0; t < perCandidate; ++t)
+                if (tests[t].inParts(1u << p, part[0], part[1], part[2], part[3]) &&
+                    !(a.places[i * perCandidate + t] & (1u << p)))
+                    return false;
+        }
+    return true;
+}
 
 // The terms of the index for the input: as the search prepares them, blanks kept.
 std::vector<std::string> indexTerms(const std::string& input, const SearchTerms& terms) {
@@ -258,15 +310,18 @@ Comparison compareWithScan(const SearchIndex& index, const Generated& g,
                 ++c.asked;
                 const int64_t records = counts[r].records();
                 SearchIndex::Answer a =
-                    index.candidates(files, records, asked, index_field::All, 1.0);
+                    index.candidates(files, records, asked, index_field::All, 1.0, 2);
                 if (a.scan) continue;
                 ++c.answered;
                 const bool holds = std::includes(a.records.begin(), a.records.end(),
                                                  scanned.begin(), scanned.end());
-                const bool same = confirmCandidates(files, terms, a.records, 1) == scanned;
+                const bool same =
+                    confirmCandidates(files, terms, a.records, a.places, 1) == scanned;
+                const bool placed = placesHold(files, terms, a);
                 c.missed += !holds;
                 c.wrong += !same;
-                if ((!holds || !same) && c.first.empty())
+                c.misplaced += !placed;
+                if ((!holds || !same || !placed) && c.first.empty())
                     c.first =
                         "input \"" + cp437::toUtf8(input) + "\" in Rubrik " + std::to_string(r);
             }
@@ -293,6 +348,7 @@ void expectAgrees(const SearchIndex& index, const Generated& g, uint32_t seed, i
     Comparison c = compareWithScan(index, g, g.inputs(seed, inputs), scopes);
     EXPECT_EQ(c.missed, 0) << c.first;
     EXPECT_EQ(c.wrong, 0) << c.first;
+    EXPECT_EQ(c.misplaced, 0) << c.first;
     // Most answers of an index up to date come from it (the scan is left the terms of one
     // symbol and the phrases of such words).
     if (upToDate) {
@@ -333,7 +389,7 @@ void touchLater(const fs::path& file) {
 // and confirmed they are the scan's hits.
 TEST(SearchIndex, CandidatesHoldEveryHitOfTheScan) {
     Generated g;
-    for (uint32_t chunk : {SearchIndex::ChunkRecords, 512u}) {
+    for (uint32_t chunk : {SearchIndex::ChunkRecords, 512u, 64u}) {
         SCOPED_TRACE("chunks of " + std::to_string(chunk));
         fs::remove(SearchIndex::fileName(g.path, 1));
         fs::remove(SearchIndex::fileName(g.path, 2));
@@ -345,6 +401,16 @@ TEST(SearchIndex, CandidatesHoldEveryHitOfTheScan) {
         ASSERT_TRUE(index.update(kAll, 2));
         for (int r : {1, 2, 3}) EXPECT_EQ(index.check(r), SearchIndex::State::Current);
         expectAgrees(index, g, 11);
+        // Chunks asked side by side give the answer of chunks asked one after the other, and
+        // past the share the scan.
+        RubrikReader files = openRubrik(g, 1);
+        const std::string_view der[] = {"DER"};
+        const int64_t records = files.wholeRecords(record_part::A);
+        const auto one = index.candidates(files, records, der, index_field::All, 1.0, 1);
+        const auto four = index.candidates(files, records, der, index_field::All, 1.0, 4);
+        EXPECT_EQ(one.records, four.records);
+        EXPECT_EQ(one.places, four.places);
+        EXPECT_TRUE(index.candidates(files, records, der, index_field::All, 0.05, 4).scan);
     }
 }
 
@@ -383,7 +449,11 @@ TEST(SearchIndex, FieldsAndShortTermsAndShares) {
         if (c != ' ') az17 += static_cast<char>(cp437::upperCase(static_cast<unsigned char>(c)));
     auto az = ask({az17}, index_field::All, 1.0);
     ASSERT_FALSE(az.scan);
-    EXPECT_NE(std::find(az.records.begin(), az.records.end(), 17), az.records.end());
+    const auto at17 = std::find(az.records.begin(), az.records.end(), 17);
+    ASSERT_NE(at17, az.records.end());
+    ASSERT_EQ(az.places.size(), az.records.size());
+    // The candidate's Aktenzeichen alone can hold it: a confirmation reads that part only.
+    EXPECT_EQ(az.places[static_cast<size_t>(at17 - az.records.begin())], index_field::Aktenzeichen);
     EXPECT_TRUE(ask({az17}, index_field::Text | index_field::Gericht, 1.0).records.empty());
     // A term of one symbol, or empty, is the scan's; so is a common one beyond the share.
     EXPECT_TRUE(ask({""}, index_field::All, 1.0).scan);
@@ -402,6 +472,16 @@ TEST(SearchIndex, FieldsAndShortTermsAndShares) {
     auto one = ask({cp("KÜNDIGUNG")}, index_field::All, 1.0);
     auto both = ask({cp("KÜNDIGUNG"), az17}, index_field::All, 1.0);
     ASSERT_FALSE(both.scan);
+    EXPECT_EQ(both.places.size(), 2 * both.records.size());
+    // A term of one symbol asks nothing: it may stand in every class asked for.
+    auto anyA = ask({"A", cp("KÜNDIGUNG")}, index_field::Gericht | index_field::Text, 1.0);
+    ASSERT_FALSE(anyA.scan);
+    ASSERT_FALSE(anyA.records.empty());
+    for (size_t i = 0; i < anyA.records.size(); ++i) {
+        EXPECT_EQ(anyA.places[2 * i], index_field::Gericht | index_field::Text);
+        EXPECT_NE(anyA.places[2 * i + 1], 0);
+        EXPECT_EQ(anyA.places[2 * i + 1] & ~(index_field::Gericht | index_field::Text), 0);
+    }
     EXPECT_LE(both.records.size(), az.records.size());
     EXPECT_TRUE(std::includes(one.records.begin(), one.records.end(), both.records.begin(),
                               both.records.end()));
@@ -530,7 +610,7 @@ TEST(SearchIndex, FilesChangedBehindItsBackMakeItStale) {
         EXPECT_EQ(index.check(1), SearchIndex::State::Current);
         expectAgrees(index, g, 31, 30);
         Comparison planted = compareWithScan(index, g, {"qwertzui"});
-        EXPECT_EQ(planted.missed + planted.wrong, 0);
+        EXPECT_EQ(planted.missed + planted.wrong + planted.misplaced, 0);
     }
 }
 
