@@ -16,6 +16,7 @@
 #include "store/Journal.h"
 #include "store/RecordImport.h"
 #include "store/RubrikTable.h"
+#include "store/SearchIndex.h"
 #include "store/TitleFile.h"
 #include "tools/judex-import/CslInput.h"
 #include "tools/judex-import/DecisionInput.h"
@@ -225,6 +226,11 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
     std::string passedOver;
     // The lock is held until the import is done with, its error path included.
     DirectoryLock lock;
+    // The search index is noted for every block: it stays in step with the files (behind where a
+    // block holds more records than a note indexes at once), so that the program's next start
+    // indexes the new records alone instead of checking every record of a stale index.
+    RubrikTable indexTable;
+    std::optional<SearchIndex> searchIndex;
     std::optional<RecordImport> target;
     Progress progress(messages, request.progress);
     try {
@@ -248,8 +254,10 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
         // A journal that an interrupted run left is carried out before anything is read.
         Journal::recover(dos, dir);
         bool azCheck = settings.azCheck == 1;
+        searchIndex.emplace(dos, indexTable, dir);
         target.emplace(table, dir, nullptr,
-                       azCheck || request.duplicates == DuplicateRule::SameDecision, &dos);
+                       azCheck || request.duplicates == DuplicateRule::SameDecision, &dos,
+                       &*searchIndex);
         progress.total = records;
         CheckedRecords source(request, table, kept, whole);
         ProgressLine line(progress);
