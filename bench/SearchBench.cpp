@@ -44,6 +44,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "search/CandidateCheck.h"
 #include "search/RecordScan.h"
+#include "search/SearchPlanner.h"
 #include "store/RubrikReader.h"
 #include "store/RubrikTable.h"
 #include "store/SearchIndex.h"
@@ -322,13 +323,11 @@ void printRow(const Row& r) {
 
 // --- The search index beside the scan and SQLite's FTS5 (trigram tokenizer) ---
 //
-// Each search asks the index for the candidates of every Rubrik (the planner scans a Rubrik whose
-// candidates pass kPlannerShare of its records, or that the index cannot answer), confirms the
-// candidates by the scan's own test and scans the rest in one scan: the hits the list shows.
-
-// The share of a Rubrik's records past which its candidates are scanned instead (measured by
-// the planner-share measure below).
-constexpr double kPlannerShare = 0.30;
+// Each search goes through the program's planner (search/SearchPlanner.h): it asks the index for
+// the candidates of every Rubrik (and scans a Rubrik whose candidates pass PlannerShare of its
+// records, or that the index cannot answer), confirms the candidates by the scan's own test and
+// scans the rest in one scan: the hits the list shows. The same searches run through the whole
+// program (judex-play, its index read at `settle`), from "Suchen" to the list on the screen.
 
 struct IndexSearch {
     const char* name;  // of the measure
@@ -368,12 +367,6 @@ std::map<std::string, std::vector<std::unique_ptr<RubrikReader>>> gKept;
 size_t indexSearch(const std::string& input, bool kept = false) {
     static const RubrikTable table;
     Dos dos;
-    const SearchIndex& index = *gIndexes.at(gData->name);
-    const SearchTerms terms = prepareTerms(cp437::fromUtf8(input));
-    const std::vector<std::string> own = indexTerms(cp437::fromUtf8(input));
-    const std::vector<std::string_view> asked(own.begin(), own.end());
-    size_t hits = 0;
-    std::vector<int> scanned;
     auto& keptFiles = gKept[gData->name];
     if (kept && keptFiles.empty())
         for (int r = 1; r <= 10; ++r) {
@@ -381,25 +374,16 @@ size_t indexSearch(const std::string& input, bool kept = false) {
                 std::make_unique<RubrikReader>(table, gData->dir.string() + "/", r));
             keptFiles.back()->openAll();
         }
-    for (int r = 1; r <= 10; ++r) {
-        RubrikReader fresh(table, gData->dir.string() + "/", r);
-        if (!kept) fresh.openAll();
-        RubrikReader& files = kept ? *keptFiles[static_cast<size_t>(r - 1)] : fresh;
-        SearchIndex::Answer a =
-            index.candidates(files, gData->perRubrik, asked, index_field::All, kPlannerShare);
-        if (a.scan) {
-            scanned.push_back(r);
-            continue;
-        }
-        if (!a.records.empty()) hits += confirmCandidates(files, terms, a.records, 2).size();
-    }
-    if (!scanned.empty()) {
-        std::array<RecordCount, 11> counts{};
-        for (int r = 1; r <= 10; ++r) counts[r] = RecordCount::whole(gData->perRubrik);
-        ScanScope scope{table, gData->dir.string() + "/", counts, scanned};
-        hits += scanRubriken(dos, scope, terms).size();
-    }
-    return hits;
+    PlanOptions options;
+    if (kept)
+        for (int r = 1; r <= 10; ++r)
+            options.keptFiles[r] = keptFiles[static_cast<size_t>(r - 1)].get();
+    std::array<RecordCount, 11> counts{};
+    for (int r = 1; r <= 10; ++r) counts[r] = RecordCount::whole(gData->perRubrik);
+    ScanScope scope{table, gData->dir.string() + "/", counts, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+    return searchRubriken(dos, scope, prepareTerms(cp437::fromUtf8(input)),
+                          gIndexes.at(gData->name).get(), options)
+        .size();
 }
 
 size_t scanSearch(const std::string& input) {
@@ -537,7 +521,7 @@ void measurePlannerShare(const DataSet& set) {
                                RubrikReader files(table, set.dir.string() + "/", r);
                                files.openAll();
                                benchmark::DoNotOptimize(gIndexes.at(set.name)->candidates(
-                                   files, set.perRubrik, asked, index_field::All, kPlannerShare));
+                                   files, set.perRubrik, asked, index_field::All, PlannerShare));
                            }
                        }));
     bindTo(gAllCpus);
@@ -627,10 +611,32 @@ long long ftsSearch(const std::string& input) {
     return n;
 }
 
+// The search through the program, from "Suchen" to the list on the screen (or the message that
+// nothing was found), with its index read first (`settle`) or without (the scan alone): the time
+// until the list was drawn, less the same run that leaves the input bar with Esc. The hits are
+// the memo file's.
+double timeProgramSearch(const std::string& input, bool index, const std::string& hitKey) {
+    const std::string typed =
+        std::string(index ? "settle\n" : "") + kToMenu + "key s\ntype " + input + "\n";
+    fs::remove(gData->dir / "O.tmp");
+    runProgram(typed + "key Enter\n");
+    const double list = gListSeconds;
+    gHitCounts[hitKey] = std::max(0LL, memoCount(*gData));
+    const double without = runProgram(typed + "key Esc\n");
+    return std::max(0.0, list - without);
+}
+
 void addIndexMeasures(DataSet& set, bool fts) {
     const CoreSet& two = gCores[1];
     for (const IndexSearch& search : indexSearches(set)) {
         const std::string input = search.input, name = search.name;
+        for (bool index : {true, false}) {
+            const std::string way = index ? "program-index" : "program-scan";
+            addMeasure(set, two, way + "-" + name,
+                       [input, index, key = set.name + "/" + way + "/" + name] {
+                           return timeProgramSearch(input, index, key);
+                       });
+        }
         addMeasure(set, two, "index-" + name, [input, key = set.name + "/index/" + name] {
             size_t hits = 0;
             double s = timed([&] { hits = indexSearch(input); });
@@ -668,18 +674,24 @@ void reportIndex() {
         const double index = std::atof(gNotes[s.name + "/index-bytes"].c_str());
         const double records = std::atof(gNotes[s.name + "/record-bytes"].c_str());
         std::printf(
-            "\n%s, 2 cores, ms (medians)  index   index, files kept mapped   scan   "
-            "fts5   hits: index / kept / scan / fts5\n",
-            s.name.c_str());
+            "\n%s, 2 cores, ms (medians): the program (judex-play, list on the screen) by its "
+            "index and by the scan; the planner alone: index, index with the files kept mapped, "
+            "scan; fts5\n%-36s %8s %8s %8s %8s %8s %8s   hits: program index / scan, index / "
+            "kept / scan / fts5\n",
+            s.name.c_str(), "", "prog-idx", "prog-scn", "index", "kept", "scan", "fts5");
         for (const IndexSearch& search : indexSearches(s)) {
             std::string n = search.name;
             auto hits = [&](const std::string& way) {
                 auto it = gHitCounts.find(s.name + "/" + way + "/" + n);
                 return it == gHitCounts.end() ? -1 : it->second;
             };
-            std::printf("%-36s %8.2f %8.2f %8.2f %8.2f   %lld / %lld / %lld / %lld\n", search.what,
-                        m(s, "index-" + n), m(s, "kept-" + n), m(s, "scan-" + n), m(s, "fts5-" + n),
-                        hits("index"), hits("kept"), hits("scan"), hits("fts5"));
+            std::printf(
+                "%-36s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f   %lld / %lld, %lld / %lld / %lld / "
+                "%lld\n",
+                search.what, m(s, "program-index-" + n), m(s, "program-scan-" + n),
+                m(s, "index-" + n), m(s, "kept-" + n), m(s, "scan-" + n), m(s, "fts5-" + n),
+                hits("program-index"), hits("program-scan"), hits("index"), hits("kept"),
+                hits("scan"), hits("fts5"));
         }
         std::printf(
             "%s index: %.1f MB = %.1f %% of the record files (%.1f MB); built on 2 cores "
