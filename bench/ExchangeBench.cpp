@@ -99,6 +99,8 @@ void refreshIndex() {
     static const RubrikTable table;
     SearchIndex index(dos, table, gData.string() + "/");
     index.update(std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, AllCores);
+    // On the disk before the next measure, whose syncs would otherwise write it out.
+    ::sync();
 }
 
 // The whole program run for a script, in the data directory.

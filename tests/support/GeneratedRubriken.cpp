@@ -1,5 +1,7 @@
 #include "tests/support/GeneratedRubriken.h"
 
+#include <chrono>
+
 #include "platform/Cp437.h"
 
 namespace searchgen {
@@ -130,6 +132,29 @@ std::string typedPiece(std::mt19937& rng, const DataDir::Record& r) {
         if (rng() % 2) c = static_cast<char>(lowered(static_cast<unsigned char>(c)));
     if (rng() % 8 == 0) piece.insert(rng() % (piece.size() + 1), " ");
     return piece;
+}
+
+void touchLater(const std::filesystem::path& file) {
+    std::filesystem::last_write_time(
+        file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
+}
+
+SearchIndex::Options smallChunks(uint32_t records) {
+    SearchIndex::Options o;
+    o.chunkRecords = records;
+    return o;
+}
+
+std::array<RecordCount, 11> recordCounts(const std::string& dir) {
+    const RubrikTable table;
+    std::array<RecordCount, 11> c{};
+    for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
+        std::filesystem::path a = table.fileName(dir, r, 'A');
+        if (std::filesystem::exists(a))
+            c[r] = RecordCount::ofFile(static_cast<int64_t>(std::filesystem::file_size(a)),
+                                       record_part::A);
+    }
+    return c;
 }
 
 }  // namespace searchgen

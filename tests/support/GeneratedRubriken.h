@@ -15,6 +15,7 @@
 #include "platform/Dos.h"
 #include "store/RecordCount.h"
 #include "store/RubrikTable.h"
+#include "store/SearchIndex.h"
 #include "tests/support/Play.h"
 
 namespace searchgen {
@@ -33,6 +34,13 @@ std::vector<DataDir::Record> randomRecords(std::mt19937& rng, int64_t first, int
 // A piece of the record as a user would type it: a word or part of one, two words of a line
 // with a blank between, an Aktenzeichen with other blanks, in varying letter case.
 std::string typedPiece(std::mt19937& rng, const DataDir::Record& r);
+// Another program changes a file: its time of change is moved on, as a later write gives it.
+void touchLater(const std::filesystem::path& file);
+// An index made in chunks of `records` records (several chunks in a small Rubrik).
+SearchIndex::Options smallChunks(uint32_t records = 512);
+// The counts of the Rubriken of `dir` (ending in "/") as the program takes them: the A file's
+// size / 60.
+std::array<RecordCount, 11> recordCounts(const std::string& dir);
 
 struct Generated {
     DataDir dir;
@@ -63,16 +71,7 @@ struct Generated {
         all.insert(all.end(), more.begin(), more.end());
     }
     // The counts as the program takes them: the A file's size / 60.
-    std::array<RecordCount, 11> counts() const {
-        std::array<RecordCount, 11> c{};
-        for (int r = 1; r <= 10; ++r) {
-            std::filesystem::path a = dir.path() / table.fileName("", r, 'A');
-            if (std::filesystem::exists(a))
-                c[r] = RecordCount::ofFile(static_cast<int64_t>(std::filesystem::file_size(a)),
-                                           record_part::A);
-        }
-        return c;
-    }
+    std::array<RecordCount, 11> counts() const { return recordCounts(path); }
     std::vector<std::string> inputs(uint32_t seed, int count) const {
         std::mt19937 rng(seed);
         std::vector<std::string> out = {"Erbbaurecht",    "ZZZ",     "a",   "ÄB",  "§",

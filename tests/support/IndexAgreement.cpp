@@ -11,21 +11,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::array<RecordCount, RubrikTable::Rubriken + 1> countsOf(const RubrikTable& table,
-                                                            const std::string& dir) {
-    std::array<RecordCount, RubrikTable::Rubriken + 1> c{};
-    for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
-        fs::path a = table.fileName(dir, r, 'A');
-        if (fs::exists(a))
-            c[r] = RecordCount::ofFile(static_cast<int64_t>(fs::file_size(a)), record_part::A);
-    }
-    return c;
-}
-
-}  // namespace
-
 bool IndexAgreement::inStep(const fs::path& dir) const {
     const RubrikTable table;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
@@ -42,7 +27,7 @@ IndexAgreement compareIndexWithScan(const fs::path& dir, const std::vector<std::
     Dos dos;
     const RubrikTable table;
     const std::string path = dir.string() + "/";
-    const auto counts = countsOf(table, path);
+    const auto counts = searchgen::recordCounts(path);
     std::optional<SearchIndex> own;
     if (!given) own.emplace(dos, table, path);
     SearchIndex& index = given ? *given : *own;

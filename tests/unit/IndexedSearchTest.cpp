@@ -26,19 +26,8 @@ namespace {
 
 const std::vector<int> kAll = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
-SearchIndex::Options chunksOf(uint32_t records) {
-    SearchIndex::Options o;
-    o.chunkRecords = records;
-    return o;
-}
-
 void expectAgrees(const IndexAgreement& a) {
     EXPECT_EQ(a.differing, 0) << a.first;
-}
-
-// Another program changes a file: its time of change moves on, as a later write gives it.
-void touchLater(const fs::path& file) {
-    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
 }
 
 // The search from the main menu for `input`, the list left with Esc.
@@ -56,7 +45,7 @@ TEST(SearchPlanner, RandomSearchesGiveTheScansHitsAndMemo) {
     for (uint32_t chunk : {SearchIndex::ChunkRecords, 512u}) {
         SCOPED_TRACE("chunks of " + std::to_string(chunk));
         for (int r : {1, 2, 3}) fs::remove(SearchIndex::fileName(g.path, r));
-        SearchIndex index(g.dos, g.table, g.path, chunksOf(chunk));
+        SearchIndex index(g.dos, g.table, g.path, smallChunks(chunk));
         ASSERT_TRUE(index.update(kAll, 2));
         const std::vector<std::string> inputs = g.inputs(chunk, 100);
         for (double share : {PlannerShare, 1.0}) {
@@ -76,7 +65,7 @@ TEST(SearchPlanner, AWrongFoldGivesOtherHits) {
     static const IndexSymbols wrong = symbolsFolding([](unsigned char c) {
         return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
     });
-    SearchIndex::Options o = chunksOf(512);
+    SearchIndex::Options o = smallChunks(512);
     o.symbols = &wrong;
     SearchIndex index(g.dos, g.table, g.path, o);
     ASSERT_TRUE(index.update(kAll, 2));

@@ -90,12 +90,6 @@ Comparison compareWithScan(const SearchIndex& index, const Generated& g,
     return c;
 }
 
-SearchIndex::Options smallChunks(uint32_t records = 512) {
-    SearchIndex::Options o;
-    o.chunkRecords = records;
-    return o;
-}
-
 const std::vector<int> kAll = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 // Reads every Rubrik's index file, as the program does at its start.
@@ -135,11 +129,6 @@ std::vector<int64_t> candidatesOf(const SearchIndex& index, const Generated& g, 
         index.candidates(files, files.wholeRecords(record_part::A), terms, index_field::All, 1.0);
     if (scan) *scan = a.scan;
     return a.records;
-}
-
-// Another program changes a file: its time of change is moved on, as a later write gives it.
-void touchLater(const fs::path& file) {
-    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
 }
 
 }  // namespace
