@@ -86,7 +86,8 @@ const SearchIndex* SearchIndexUpkeep::forSearch(std::span<const int> rubriken) {
 }
 
 void SearchIndexUpkeep::settle() {
-    if (pending_) {
+    // A write under way (an import asking the user) holds a held-back update off as well.
+    if (pending_ && pauses_ == 0) {
         pending_ = false;
         begin();
     }

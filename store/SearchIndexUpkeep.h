@@ -50,7 +50,7 @@ class SearchIndexUpkeep {
 
     // Whether an update is running or held back.
     bool busy() const { return pending_ || !task_.done(); }
-    // Does a held-back update now, and waits for a running one.
+    // Does a held-back update now (unless a write holds it off), and waits for a running one.
     void settle();
     // Stops a running update and waits for it (update() looks at its stop flag between the pieces
     // of its work, so this takes no longer than one piece); a held-back one is dropped. No
