@@ -32,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,22 +94,37 @@ double median(std::vector<double> v) {
 }
 
 // The harness's backend that also notes when the hit list of all Rubriken has been drawn: the
-// Stichwort of its first hit below it is the last thing the list draws before it waits.
+// Stichwort of its first hit below it is the last thing the list draws before it waits. It also
+// notes when the search answered (the list drawn, or the message that nothing was found) and
+// when the last key before that was delivered (the Enter that started the search).
 class MarkingBackend : public HeadlessBackend {
   public:
     using HeadlessBackend::HeadlessBackend;
     void trace(const std::string& line) override {
-        if (!marked && line.rfind("print 22 10 15 ", 0) == 0) {
+        const bool list = line.rfind("print 22 10 15 ", 0) == 0;
+        if (!marked && list) {
             marked = true;
             at = WallClock::now();
         }
+        if (!answered && (list || line.find("nicht vorhanden") != std::string::npos)) {
+            answered = true;
+            answerAt = WallClock::now();
+        }
         HeadlessBackend::trace(line);
     }
-    bool marked = false;
-    WallClock::time_point at;
+    std::optional<Key> pollKey() override {
+        std::optional<Key> key = HeadlessBackend::pollKey();
+        if (key && !answered) keyAt = WallClock::now();
+        return key;
+    }
+    bool marked = false, answered = false;
+    WallClock::time_point at, answerAt, keyAt;
 };
 
 double gListSeconds = 0;  // of the last run: from its start until the hit list was drawn
+// Of the last run: from the last key before the search answered until it answered; -1 when it
+// did not.
+double gAnswerSeconds = -1;
 
 // The whole program run of `script` in this process, on the data directory; seconds.
 double runProgram(const std::string& script) {
@@ -122,6 +138,9 @@ double runProgram(const std::string& script) {
     runJudex(backend, printer);
     double s = std::chrono::duration<double>(WallClock::now() - start).count();
     gListSeconds = backend.marked ? std::chrono::duration<double>(backend.at - start).count() : s;
+    gAnswerSeconds = backend.answered
+                         ? std::chrono::duration<double>(backend.answerAt - backend.keyAt).count()
+                         : -1;
     fs::current_path(cwd);
     return s;
 }
@@ -327,7 +346,8 @@ void printRow(const Row& r) {
 // the candidates of every Rubrik (and scans a Rubrik whose candidates pass PlannerShare of its
 // records, or that the index cannot answer), confirms the candidates by the scan's own test and
 // scans the rest in one scan: the hits the list shows. The same searches run through the whole
-// program (judex-play, its index read at `settle`), from "Suchen" to the list on the screen.
+// program (judex-play, its index read at `settle`), from the Enter of the term to the list on the
+// screen.
 
 struct IndexSearch {
     const char* name;  // of the measure
@@ -524,12 +544,21 @@ void measurePlannerShare(const DataSet& set) {
                                    files, set.perRubrik, asked, index_field::All, PlannerShare));
                            }
                        }));
+    // The term in 80 % by the planner and by the scan, one after the other in turns, so that both
+    // meet the same state of the machine and its page cache.
+    std::vector<double> planned, scanned;
+    for (int i = 0; i < 9; ++i) {
+        planned.push_back(timed([] { indexSearch(kPlanted); }));
+        scanned.push_back(timed([] { scanSearch(kPlanted); }));
+    }
     bindTo(gAllCpus);
-    char buf[160];
+    char buf[300];
     std::snprintf(buf, sizeof buf,
                   "; confirming is as fast as the scan at %.0f %%; asking the index for the term "
-                  "in 80 %% before the scan: %.2f ms",
-                  meets < 0 ? 100.0 : meets * 100, ask * 1000);
+                  "in 80 %% before the scan: %.2f ms; the term in 80 %% in turns, medians: by the "
+                  "planner %.1f ms, by the scan %.1f ms",
+                  meets < 0 ? 100.0 : meets * 100, ask * 1000, median(planned) * 1000,
+                  median(scanned) * 1000);
     gNotes[set.name + "/planner"] = line + buf;
 }
 
@@ -611,19 +640,15 @@ long long ftsSearch(const std::string& input) {
     return n;
 }
 
-// The search through the program, from "Suchen" to the list on the screen (or the message that
-// nothing was found), with its index read first (`settle`) or without (the scan alone): the time
-// until the list was drawn, less the same run that leaves the input bar with Esc. The hits are
-// the memo file's.
+// The search through the program with its index read first (`settle`) or without it (the scan
+// alone): from the Enter of the term to the list on the screen (or the message that nothing was
+// found), within one run. The hits are the memo file's.
 double timeProgramSearch(const std::string& input, bool index, const std::string& hitKey) {
-    const std::string typed =
-        std::string(index ? "settle\n" : "") + kToMenu + "key s\ntype " + input + "\n";
     fs::remove(gData->dir / "O.tmp");
-    runProgram(typed + "key Enter\n");
-    const double list = gListSeconds;
+    runProgram(std::string(index ? "settle\n" : "") + kToMenu + "key s\ntype " + input +
+               "\nkey Enter\n");
     gHitCounts[hitKey] = std::max(0LL, memoCount(*gData));
-    const double without = runProgram(typed + "key Esc\n");
-    return std::max(0.0, list - without);
+    return std::max(0.0, gAnswerSeconds);
 }
 
 void addIndexMeasures(DataSet& set, bool fts) {
