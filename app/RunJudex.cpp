@@ -16,9 +16,13 @@ namespace {
 // Returns when the program ends from the main menu.
 void runProgram(App& app) {
     app.kit.setRefusedCloseHandler([&app] { showTheWayOut(app); });
-    // Where runs must repeat exactly, background work is done before the next input.
-    app.store.background.setHeldBack(app.kit.backend().settlesBackgroundWork());
+    // Where runs must repeat exactly, background work is done before the next input (the
+    // search index's only when the backend asks for it).
+    const bool heldBack = app.kit.backend().settlesBackgroundWork();
+    app.store.background.setHeldBack(heldBack);
+    app.store.searchIndex.setHeldBack(heldBack);
     app.kit.setBeforeInput([&app] { app.store.background.settle(); });
+    app.kit.backend().setBackgroundSettler([&app] { app.store.settleBackground(); });
     Next next = Next::MainScreen;
     try {
         next = memoryErrorsAsDosError([&] { return startUp(app); });
@@ -57,6 +61,18 @@ void runProgram(App& app) {
 
 }  // namespace
 
+namespace {
+
+// The background work ends while the directory is still the program's: the memo file being
+// written is written whole (and put in place), the search index's update is stopped.
+void endBackgroundWork(App& app) {
+    app.kit.backend().setBackgroundSettler(nullptr);
+    app.store.background.wait();
+    app.store.searchIndex.stop();
+}
+
+}  // namespace
+
 int runJudex(Backend& backend, Printer& printer) {
     Dos dos;
     Kit kit(backend, dos);
@@ -66,11 +82,10 @@ int runJudex(Backend& backend, Printer& printer) {
     try {
         runProgram(app);
     } catch (const ProgramStop& stop) {
-        // Stopped where it stood: the memo file being written is still written whole (and put in
-        // place) while the directory is the program's.
-        app.store.background.wait();
+        // Stopped where it stood.
+        endBackgroundWork(app);
         return stop.exitCode;
     }
-    app.store.background.wait();
+    endBackgroundWork(app);
     return 0;
 }

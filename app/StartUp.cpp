@@ -30,6 +30,11 @@ Next startUp(App& app) {
     s.exportMode = export_mode::SingleRecord;
     s.menuFocus = main_button::FirstRubrik;
     app.store.countRubriken();
+    // The search index is read, checked and brought up to date in the background from here on
+    // (the journal carried out and the counts taken): a directory without one gets it now, and
+    // a build the last run's end stopped goes on.
+    app.store.searchIndex.open(app.dos, app.store.dataDir);
+    app.store.searchIndex.startUpdating();
 
     // The log values of this run are taken before the old log is read, so that a broken log
     // cannot leave this run without them.

@@ -6,7 +6,10 @@
 // decision files as the portal gives them (ZIPs of about 30 KB, bench/decision-zips.py) go
 // through judex-import into the million, side by side with one Python process that only opens
 // the same ZIPs and parses their XML (zipfile and xml.etree). The generated data are deleted at
-// the end (TMPDIR says where they go).
+// the end (TMPDIR says where they go). The data directory has its search index, built once and
+// brought up to date (untimed) after every measure that changes the record files: the imports
+// and a change in place are measured with the index kept in step (the program's index read first
+// at `settle`, judex-import noting it) and without (today's program run, no index read).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -24,9 +27,11 @@
 #include "exchange/AsciiExchange.h"
 #include "platform/Cp437.h"
 #include "platform/FilePrinter.h"
+#include "platform/WorkerPool.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "store/AktenzeichenIndex.h"
 #include "store/RubrikTable.h"
+#include "store/SearchIndex.h"
 #include "tools/judex-export/RecordExport.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +92,17 @@ void generate() {
     if (std::system(make.c_str()) != 0) std::fprintf(stderr, "the decision ZIPs were not made\n");
 }
 
+// Brings the data directory's search index up to date (made at the first call): after a measure
+// that cut the record files back, every record is checked against it.
+void refreshIndex() {
+    static Dos dos;
+    static const RubrikTable table;
+    SearchIndex index(dos, table, gData.string() + "/");
+    index.update(std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, AllCores);
+    // On the disk before the next measure, whose syncs would otherwise write it out.
+    ::sync();
+}
+
 // The whole program run for a script, in the data directory.
 void runProgram(const std::string& script) {
     fs::path cwd = fs::current_path();
@@ -145,17 +161,38 @@ void GrepAFiles(benchmark::State& state) {
     grepOver(state, true, "grep 10 A files");
 }
 
-// The ASCII import of 100,000 records with AZ-Kontrolle on; the data directory is cut back to
-// its million records after each run.
-void AsciiImport(benchmark::State& state) {
-    std::string script = kStart + "key n\nclick 185 336\nkey i\nkey Right\nkey Enter\nkey Enter\n" +
-                         "type " + (gSource / "neu.txt").string() + "\nkey Enter\nkey Enter\n";
-    benchdata::RubrikRecords before = benchdata::rubrikRecords(gData);
+// The ASCII import of 100,000 records with AZ-Kontrolle on, `before` and `after` the script
+// (`settle`: the index read first, or brought up to date after); the data directory is cut back
+// to its million records after each run.
+void asciiImport(benchmark::State& state, const char* name, const std::string& before = "",
+                 const std::string& after = "") {
+    std::string script =
+        before + kStart + "key n\nclick 185 336\nkey i\nkey Right\nkey Enter\nkey Enter\n" +
+        "type " + (gSource / "neu.txt").string() + "\nkey Enter\nkey Enter\n" + after;
+    benchdata::RubrikRecords records = benchdata::rubrikRecords(gData);
     for (auto _ : state) {
         double s = timed([&] { runProgram(script); });
         state.SetIterationTime(s);
-        record("ASCII import 100k", state, s);
-        if (cutBackTo(before) != kImported) state.SkipWithError("import incomplete");
+        record(name, state, s);
+        if (cutBackTo(records) != kImported) state.SkipWithError("import incomplete");
+        refreshIndex();
+    }
+}
+void AsciiImport(benchmark::State& state) {
+    asciiImport(state, "ASCII import 100k");
+}
+void AsciiImportIndexKept(benchmark::State& state) {
+    asciiImport(state, "ASCII import 100k, index kept", "settle\n");
+}
+void AsciiImportIndexUpdated(benchmark::State& state) {
+    asciiImport(state, "ASCII import 100k, index kept+updated", "settle\n", "settle\n");
+}
+// The start-up of the program with its index read and checked (`settle`), to the main menu.
+void StartWithIndex(benchmark::State& state) {
+    for (auto _ : state) {
+        double s = timed([&] { runProgram("settle\n" + kStart); });
+        state.SetIterationTime(s);
+        record("start-up with the index read", state, s);
     }
 }
 
@@ -173,15 +210,39 @@ void timedJudexImport(benchmark::State& state, const std::string& arguments, con
         record(name, state, s);
         if (cutBackTo(before) != expected || status != 0)
             state.SkipWithError("judex-import incomplete");
+        refreshIndex();
     }
 }
 
 // The same 100,000 records as CSV through judex-import, AZ-Kontrolle on (no title file): the
 // program that a user runs, from reading the file to the summary, the data directory's lock,
 // key index and journal included.
+// The CSV's path for the shell, quoted (built by appending: no false -Wrestrict of GCC 12).
+std::string csvArgument() {
+    std::string quoted = "'";
+    quoted += (gSource / "neu.csv").string();
+    quoted += '\'';
+    return quoted;
+}
+
 void JudexImport(benchmark::State& state) {
-    timedJudexImport(state, "'" + (gSource / "neu.csv").string() + "'", "judex-import 100k (CSV)",
-                     kImported);
+    timedJudexImport(state, csvArgument(), "judex-import 100k (CSV)", kImported);
+}
+
+// The same without a search index in the data directory (its files moved aside meanwhile).
+void JudexImportNoIndex(benchmark::State& state) {
+    fs::path aside = gRoot / "index-aside";
+    fs::create_directories(aside);
+    for (int r = 1; r <= kRubriken; ++r) {
+        fs::path f = SearchIndex::fileName(gData.string() + "/", r);
+        fs::rename(f, aside / f.filename());
+    }
+    timedJudexImport(state, csvArgument(), "judex-import 100k (CSV), no index", kImported);
+    for (int r = 1; r <= kRubriken; ++r) {
+        fs::path f = SearchIndex::fileName(gData.string() + "/", r);
+        fs::rename(aside / f.filename(), f);
+    }
+    refreshIndex();
 }
 
 // 10,000 decision ZIPs through judex-import into Rubrik 1 of the million (its key index built,
@@ -219,6 +280,34 @@ void AsciiExport(benchmark::State& state) {
             state.SkipWithError("export incomplete");
     }
     fs::remove(target);
+}
+
+// A change in place of record 1 of Rubrik 1 (a letter typed and taken back, then "Übernehmen"):
+// the run less the same run that stops before it; `settle` first for the index kept in step.
+// AZ-Kontrolle is off (a title file), so that no duplicate check runs.
+void changeInPlace(benchmark::State& state, const char* name, const std::string& before) {
+    const fs::path titles = gData / "jxtitel.dat";
+    std::ofstream(titles, std::ios::binary) << cp437::fromUtf8(
+        "Verkehrsrecht\r\nBank & Versicherung\r\nReiserecht\r\n"
+        "Familie & Soziales\r\nMietrecht\r\nHaus & Grundstück\r\n"
+        "Allgemeinrecht\r\nBeruf & Freizeit\r\nSteuerrecht\r\n"
+        "Tips & Notizen\r\n 0 \r\n 1 \r\n 10 \r\n");
+    const std::string typed = before + kStart + "key 1\nkey d\ntype X\nkey Backspace\n";
+    for (auto _ : state) {
+        const double with = timed([&] { runProgram(typed + "key Alt+U\n"); });
+        const double without = timed([&] { runProgram(typed); });
+        state.SetIterationTime(std::max(0.0, with - without));
+        record(name, state, std::max(0.0, with - without));
+        // Without the index read, the change leaves it stale for the next measure.
+        if (before.empty()) refreshIndex();
+    }
+    fs::remove(titles);
+}
+void ChangeInPlace(benchmark::State& state) {
+    changeInPlace(state, "change in place", "");
+}
+void ChangeInPlaceIndexKept(benchmark::State& state) {
+    changeInPlace(state, "change in place, index kept", "settle\n");
 }
 
 // The duplicate check of one typed Aktenzeichen against the million stored ones, leaving the
@@ -264,7 +353,13 @@ void DuplicateLookup(benchmark::State& state) {
 BENCHMARK(GrepDatabase)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(GrepAFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(AsciiImport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(AsciiImportIndexKept)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(AsciiImportIndexUpdated)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartWithIndex)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(JudexImport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(JudexImportNoIndex)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChangeInPlace)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChangeInPlaceIndexKept)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(JudexImportDecisions)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(PythonDecisions)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(AsciiExport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -278,17 +373,18 @@ int main(int argc, char** argv) {
         "generating 1,000,000 records, an exchange file of 100,000 and 10,000 decision "
         "ZIPs ...\n");
     generate();
+    refreshIndex();
     // What generating wrote is on the disk before anything is measured.
     ::sync();
     benchmark::RunSpecifiedBenchmarks();
     double grepAll = gSeconds["grep 40 files"], grepA = gSeconds["grep 10 A files"];
     double python = gSeconds["python zipfile+etree 10k ZIPs"];
-    std::printf("\n%-32s %10s %8s\n", "measure", "ms", "ratio");
+    std::printf("\n%-40s %10s %8s\n", "measure", "ms", "ratio");
     for (auto& [name, s] : gSeconds) {
         bool duplicate = name.find("duplicate") != std::string::npos;
         bool decisions = name.find("decision ZIPs") != std::string::npos;
         double ref = decisions ? python : duplicate ? grepA : grepAll;
-        std::printf("%-32s %10.1f %8.3f%s\n", name.c_str(), s * 1000, s / ref,
+        std::printf("%-40s %10.1f %8.3f%s\n", name.c_str(), s * 1000, s / ref,
                     decisions   ? "  (of python zipfile+etree)"
                     : duplicate ? "  (of grep 10 A files)"
                     : name.rfind("grep", 0) == 0 || name.rfind("python", 0) == 0

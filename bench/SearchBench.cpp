@@ -32,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "search/CandidateCheck.h"
 #include "search/RecordScan.h"
+#include "search/SearchPlanner.h"
 #include "store/MappedRubriken.h"
 #include "store/RubrikReader.h"
 #include "store/RubrikTable.h"
@@ -93,22 +95,37 @@ double median(std::vector<double> v) {
 }
 
 // The harness's backend that also notes when the hit list of all Rubriken has been drawn: the
-// Stichwort of its first hit below it is the last thing the list draws before it waits.
+// Stichwort of its first hit below it is the last thing the list draws before it waits. It also
+// notes when the search answered (the list drawn, or the message that nothing was found) and
+// when the last key before that was delivered (the Enter that started the search).
 class MarkingBackend : public HeadlessBackend {
   public:
     using HeadlessBackend::HeadlessBackend;
     void trace(const std::string& line) override {
-        if (!marked && line.rfind("print 22 10 15 ", 0) == 0) {
+        const bool list = line.rfind("print 22 10 15 ", 0) == 0;
+        if (!marked && list) {
             marked = true;
             at = WallClock::now();
         }
+        if (!answered && (list || line.find("nicht vorhanden") != std::string::npos)) {
+            answered = true;
+            answerAt = WallClock::now();
+        }
         HeadlessBackend::trace(line);
     }
-    bool marked = false;
-    WallClock::time_point at;
+    std::optional<Key> pollKey() override {
+        std::optional<Key> key = HeadlessBackend::pollKey();
+        if (key && !answered) keyAt = WallClock::now();
+        return key;
+    }
+    bool marked = false, answered = false;
+    WallClock::time_point at, answerAt, keyAt;
 };
 
 double gListSeconds = 0;  // of the last run: from its start until the hit list was drawn
+// Of the last run: from the last key before the search answered until it answered; -1 when it
+// did not.
+double gAnswerSeconds = -1;
 
 // The whole program run of `script` in this process, on the data directory; seconds.
 double runProgram(const std::string& script) {
@@ -122,6 +139,9 @@ double runProgram(const std::string& script) {
     runJudex(backend, printer);
     double s = std::chrono::duration<double>(WallClock::now() - start).count();
     gListSeconds = backend.marked ? std::chrono::duration<double>(backend.at - start).count() : s;
+    gAnswerSeconds = backend.answered
+                         ? std::chrono::duration<double>(backend.answerAt - backend.keyAt).count()
+                         : -1;
     fs::current_path(cwd);
     return s;
 }
@@ -323,13 +343,12 @@ void printRow(const Row& r) {
 
 // --- The search index beside the scan and SQLite's FTS5 (trigram tokenizer) ---
 //
-// Each search asks the index for the candidates of every Rubrik (the planner scans a Rubrik whose
-// candidates pass kPlannerShare of its records, or that the index cannot answer), confirms the
-// candidates by the scan's own test and scans the rest in one scan: the hits the list shows.
-
-// The share of a Rubrik's records past which its candidates are scanned instead (measured by
-// the planner-share measure below).
-constexpr double kPlannerShare = 0.30;
+// Each search goes through the program's planner (search/SearchPlanner.h): it asks the index for
+// the candidates of every Rubrik (and scans a Rubrik whose candidates pass PlannerShare of its
+// records, or that the index cannot answer), confirms the candidates by the scan's own test and
+// scans the rest in one scan: the hits the list shows. The same searches run through the whole
+// program (judex-play, its index read at `settle`), from the Enter of the term to the list on the
+// screen.
 
 struct IndexSearch {
     const char* name;  // of the measure
@@ -369,35 +388,17 @@ std::map<std::string, std::unique_ptr<MappedRubriken>> gMapped;
 // the first search of a run reads them.
 size_t indexSearch(const std::string& input, bool fresh = false) {
     static const RubrikTable table;
-    static Dos dos;
-    const SearchIndex& index = *gIndexes.at(gData->name);
-    const SearchTerms terms = prepareTerms(cp437::fromUtf8(input));
-    const std::vector<std::string> own = indexTerms(cp437::fromUtf8(input));
-    const std::vector<std::string_view> asked(own.begin(), own.end());
-    size_t hits = 0;
-    std::vector<int> scanned;
+    static Dos dos;  // the kept files' own
+    PlanOptions options;
     auto& mapped = gMapped[gData->name];
     if (!mapped) mapped = std::make_unique<MappedRubriken>(dos, table, gData->dir.string() + "/");
-    for (int r = 1; r <= 10; ++r) {
-        RubrikReader opened(table, gData->dir.string() + "/", r);
-        if (fresh) opened.openAll();
-        RubrikReader& files = fresh ? opened : *mapped->files(r);
-        SearchIndex::Answer a =
-            index.candidates(files, gData->perRubrik, asked, index_field::All, kPlannerShare, 2);
-        if (a.scan) {
-            scanned.push_back(r);
-            continue;
-        }
-        if (!a.records.empty())
-            hits += confirmCandidates(files, terms, a.records, a.places, 2).size();
-    }
-    if (!scanned.empty()) {
-        std::array<RecordCount, 11> counts{};
-        for (int r = 1; r <= 10; ++r) counts[r] = RecordCount::whole(gData->perRubrik);
-        ScanScope scope{table, gData->dir.string() + "/", counts, scanned};
-        hits += scanRubriken(dos, scope, terms).size();
-    }
-    return hits;
+    if (!fresh) options.mapped = mapped.get();
+    std::array<RecordCount, 11> counts{};
+    for (int r = 1; r <= 10; ++r) counts[r] = RecordCount::whole(gData->perRubrik);
+    ScanScope scope{table, gData->dir.string() + "/", counts, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+    return searchRubriken(dos, scope, prepareTerms(cp437::fromUtf8(input)),
+                          gIndexes.at(gData->name).get(), options)
+        .size();
 }
 
 size_t scanSearch(const std::string& input) {
@@ -531,21 +532,29 @@ void measurePlannerShare(const DataSet& set) {
     const std::vector<std::string_view> asked(own.begin(), own.end());
     double ask = 1e9;
     for (int i = 0; i < 5; ++i)
-        ask =
-            std::min(ask, timed([&] {
-                         for (int r = 1; r <= 10; ++r) {
-                             RubrikReader files(table, set.dir.string() + "/", r);
-                             files.openAll();
-                             benchmark::DoNotOptimize(gIndexes.at(set.name)->candidates(
-                                 files, set.perRubrik, asked, index_field::All, kPlannerShare, 2));
-                         }
-                     }));
+        ask = std::min(ask, timed([&] {
+                           for (int r = 1; r <= 10; ++r) {
+                               RubrikReader files(table, set.dir.string() + "/", r);
+                               files.openAll();
+                               benchmark::DoNotOptimize(gIndexes.at(set.name)->candidates(
+                                   files, set.perRubrik, asked, index_field::All, PlannerShare, 2));
+                           }
+                       }));
+    // The term in 80 % by the planner and by the scan, one after the other in turns, so that both
+    // meet the same state of the machine and its page cache.
+    std::vector<double> planned, scanned;
+    for (int i = 0; i < 9; ++i) {
+        planned.push_back(timed([] { indexSearch(kPlanted); }));
+        scanned.push_back(timed([] { scanSearch(kPlanted); }));
+    }
     bindTo(gAllCpus);
-    char buf[160];
+    char buf[300];
     std::snprintf(buf, sizeof buf,
                   "; confirming is as fast as the scan at %.0f %%; asking the index for the term "
-                  "in 80 %% before the scan: %.2f ms",
-                  meets < 0 ? 100.0 : meets * 100, ask * 1000);
+                  "in 80 %% before the scan: %.2f ms; the term in 80 %% in turns, medians: by the "
+                  "planner %.1f ms, by the scan %.1f ms",
+                  meets < 0 ? 100.0 : meets * 100, ask * 1000, median(planned) * 1000,
+                  median(scanned) * 1000);
     gNotes[set.name + "/planner"] = line + buf;
 }
 
@@ -627,6 +636,17 @@ long long ftsSearch(const std::string& input) {
     return n;
 }
 
+// The search through the program with its index read first (`settle`) or without it (the scan
+// alone): from the Enter of the term to the list on the screen (or the message that nothing was
+// found), within one run. The hits are the memo file's.
+double timeProgramSearch(const std::string& input, bool index, const std::string& hitKey) {
+    fs::remove(gData->dir / "O.tmp");
+    runProgram(std::string(index ? "settle\n" : "") + kToMenu + "key s\ntype " + input +
+               "\nkey Enter\n");
+    gHitCounts[hitKey] = std::max(0LL, memoCount(*gData));
+    return std::max(0.0, gAnswerSeconds);
+}
+
 // The searches by the index come first, the scans and FTS5 after them: a scan's pass over every
 // record would push the pages of the index and of its candidates out of a page cache that cannot
 // hold the 10M set whole, and the index would be measured cold.
@@ -634,6 +654,13 @@ void addIndexMeasures(DataSet& set, bool fts) {
     const CoreSet& two = gCores[1];
     for (const IndexSearch& search : indexSearches(set)) {
         const std::string input = search.input, name = search.name;
+        for (bool index : {true, false}) {
+            const std::string way = index ? "program-index" : "program-scan";
+            addMeasure(set, two, way + "-" + name,
+                       [input, index, key = set.name + "/" + way + "/" + name] {
+                           return timeProgramSearch(input, index, key);
+                       });
+        }
         addMeasure(set, two, "index-" + name, [input, key = set.name + "/index/" + name] {
             size_t hits = 0;
             double s = timed([&] { hits = indexSearch(input); });
@@ -674,19 +701,24 @@ void reportIndex() {
         const double index = std::atof(gNotes[s.name + "/index-bytes"].c_str());
         const double records = std::atof(gNotes[s.name + "/record-bytes"].c_str());
         std::printf(
-            "\n%s, 2 cores, ms (medians)  index (files kept mapped)   index (files mapped for "
-            "the search)   scan   fts5   hits: index / first / scan / fts5\n",
-            s.name.c_str());
+            "\n%s, 2 cores, ms (medians): the program (judex-play, list on the screen) by its "
+            "index and by the scan; the planner alone: index (files kept mapped), index (files "
+            "mapped for the search), scan; fts5\n%-36s %8s %8s %8s %8s %8s %8s   hits: program "
+            "index / scan, index / first / scan / fts5\n",
+            s.name.c_str(), "", "prog-idx", "prog-scn", "index", "first", "scan", "fts5");
         for (const IndexSearch& search : indexSearches(s)) {
             std::string n = search.name;
             auto hits = [&](const std::string& way) {
                 auto it = gHitCounts.find(s.name + "/" + way + "/" + n);
                 return it == gHitCounts.end() ? -1 : it->second;
             };
-            std::printf("%-36s %8.2f %8.2f %8.2f %8.2f   %lld / %lld / %lld / %lld\n", search.what,
-                        m(s, "index-" + n), m(s, "first-" + n), m(s, "scan-" + n),
-                        m(s, "fts5-" + n), hits("index"), hits("first"), hits("scan"),
-                        hits("fts5"));
+            std::printf(
+                "%-36s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f   %lld / %lld, %lld / %lld / %lld / "
+                "%lld\n",
+                search.what, m(s, "program-index-" + n), m(s, "program-scan-" + n),
+                m(s, "index-" + n), m(s, "first-" + n), m(s, "scan-" + n), m(s, "fts5-" + n),
+                hits("program-index"), hits("program-scan"), hits("index"), hits("first"),
+                hits("scan"), hits("fts5"));
         }
         std::printf(
             "%s index: %.1f MB = %.1f %% of the record files (%.1f MB); built on 2 cores "

@@ -3,6 +3,7 @@
 // headless one of the harness. The kit calls `poll...` only when the program asks for input, and
 // presents the frame there; nothing is drawn by the backend itself but the pointer overlay.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,4 +50,8 @@ class Backend {
     // True for a backend whose runs must repeat exactly (the harness): the program's background
     // work is then held back and done before the next input, at the same place every run.
     virtual bool settlesBackgroundWork() const { return false; }
+    // How the program finishes its background work on request (the harness's `settle`): the
+    // backend calls it from a poll of the input and goes on when it has returned. An empty one
+    // takes the program's away again.
+    virtual void setBackgroundSettler(std::function<void()> /*settle*/) {}
 };

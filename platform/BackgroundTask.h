@@ -24,6 +24,9 @@ class BackgroundTask {
     void start(std::function<void()> work);
     // Whether work is running or held back.
     bool busy() const { return running_.joinable() || static_cast<bool>(held_); }
+    // Whether no work is held back or running (work that has ended counts as done before
+    // wait() has taken its thread back).
+    bool done() const { return !held_ && ended_.load(std::memory_order_acquire); }
     // Waits until the work has ended.
     void wait();
     // Does held-back work now; work on a thread goes on.

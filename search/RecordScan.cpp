@@ -18,8 +18,6 @@ constexpr size_t FieldBytes = Datensatz::FieldWidth;  // A, G and S records
 constexpr size_t TextBytes = Datensatz::TextLength;   // T records: 15 lines
 static_assert(RubrikReader::Padding >= TermMatcher::Padding);
 
-// The most workers a scan uses.
-constexpr unsigned MaxScanWorkers = 16;
 // Records per chunk, the most: a worker's share of memory in the mapped files at a time (about
 // 5 MB, given back when the chunk is done).
 constexpr int64_t MaxChunkRecords = 16 * ScanBlockRecords;
@@ -43,7 +41,9 @@ constexpr int64_t recNoOf(uint64_t hit) {
 
 struct RubrikFiles {
     RubrikReader files;
-    int64_t records = 0;
+    int64_t records = 0;                          // to be scanned
+    const std::vector<int64_t>* known = nullptr;  // or its hits, found otherwise
+    size_t firstChunk = 0, chunks = 0;            // its chunks of the scan
 };
 
 struct Chunk {
@@ -235,6 +235,11 @@ HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms
         RubrikReader files(scope.table, scope.dataDir, r);
         if (!files.complete(dos)) continue;
         files.openAll();
+        auto known = scope.known.find(r);
+        if (known != scope.known.end()) {
+            rubriken.push_back({std::move(files), 0, &known->second});
+            continue;
+        }
         if (scope.mapFiles)
             for (int p = 0; p < record_part::Count; ++p) files.map(p);
         rubriken.push_back({std::move(files), scope.counts[r].records()});
@@ -248,9 +253,12 @@ HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms
     chunkRecords = (chunkRecords + ScanBlockRecords - 1) / ScanBlockRecords * ScanBlockRecords;
     chunkRecords = std::clamp<int64_t>(chunkRecords, ScanBlockRecords, MaxChunkRecords);
     std::vector<Chunk> chunks;
-    for (const RubrikFiles& f : rubriken)
+    for (RubrikFiles& f : rubriken) {
+        f.firstChunk = chunks.size();
         for (int64_t first = 0; first < f.records; first += chunkRecords)
             chunks.push_back({&f, first, std::min<int64_t>(chunkRecords, f.records - first)});
+        f.chunks = chunks.size() - f.firstChunk;
+    }
 
     const RecordTest test(terms);
 
@@ -276,11 +284,24 @@ HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms
     auto hits = std::make_shared<ScannedHits>();
     for (Worker& w : workers)
         for (auto& arena : w.arenas) hits->arenas.push_back(std::move(arena));
-    for (const Run& run : found) {
-        if (run.count == 0) continue;
+    auto addRun = [&](const Run& run) {
+        if (run.count == 0) return;
         hits->runs.push_back(run);
         hits->first.push_back(hits->total);
         hits->total += run.count;
+    };
+    // Rubrik by Rubrik in the scope's order: a known Rubrik's hits, or its chunks' in file order.
+    for (const RubrikFiles& f : rubriken) {
+        if (f.known) {
+            if (f.known->empty()) continue;
+            const int r = f.files.rubrik();
+            hits->arenas.emplace_back(new uint64_t[f.known->size()]);
+            uint64_t* packed = hits->arenas.back().get();
+            for (size_t i = 0; i < f.known->size(); ++i) packed[i] = packHit(r, (*f.known)[i]);
+            addRun({packed, f.known->size()});
+            continue;
+        }
+        for (size_t c = f.firstChunk; c < f.firstChunk + f.chunks; ++c) addRun(found[c]);
     }
     for (RubrikFiles& f : rubriken) {
         const int r = f.files.rubrik();

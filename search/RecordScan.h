@@ -12,6 +12,8 @@
 // failed.
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ struct ScanScope {
     // the core's cache). Block reads are the default: on the machines measured, mapping and
     // giving back 13 GB of files costs more in page faults than the copy into the buffers.
     bool mapFiles = false;
+    // The hits of Rubriken the caller found otherwise (the search index's candidates confirmed by
+    // the scan's own test), record numbers ascending, by Rubrik: such a Rubrik of the scope is not
+    // scanned, its hits stand in the table in its place.
+    std::map<int, std::vector<int64_t>> known{};
 };
 
 // Whether a file of the search can be read: false when it is missing (a Rubrik without its files
@@ -39,10 +45,14 @@ struct ScanScope {
 bool presentForReading(Dos& dos, const std::string& path);
 
 // Scans the Rubriken of the scope (a Rubrik whose four files are not all present is left out)
-// and returns its hits; whole records only, a part of a file beyond its end reads as bytes 0.
+// and returns its hits (a known Rubrik's in its place); whole records only, a part of a file
+// beyond its end reads as bytes 0.
 // The hits' names are the Rubriken's captions now; their Stichwörter are read from the S files
 // (kept open for that) when the table is asked for them. The table's searchTerm is left empty.
 HitTable scanRubriken(Dos& dos, const ScanScope& scope, const SearchTerms& terms);
+
+// The most workers a scan uses.
+constexpr unsigned MaxScanWorkers = 16;
 
 // Records per block of the scan: small enough that a block's text (300 KB) is still in the
 // core's cache when it is matched, which matters most where there are few cores.

@@ -4,6 +4,7 @@
 #include "platform/TextFormat.h"
 #include "search/MemoFile.h"
 #include "search/RecordScan.h"
+#include "search/SearchPlanner.h"
 #include "search/SelectionList.h"
 #include "ui/App.h"
 #include "ui/Dialogs.h"
@@ -45,8 +46,14 @@ bool search(App& app, int scope, HitTable& hits) {
     } else {
         rubriken.push_back(scope);
     }
-    hits = scanRubriken(
-        app.dos, {app.store.table, app.store.dataDir, app.store.rubrikCount, rubriken}, terms);
+    // The search index where it answers; a Rubrik it finds not up to date is brought up to
+    // date in the background while this search scans it.
+    const SearchIndex* index = app.store.searchIndex.forSearch(rubriken);
+    PlanOptions options;
+    options.mapped = &app.store.mappedRubriken();
+    hits = searchRubriken(app.dos,
+                          {app.store.table, app.store.dataDir, app.store.rubrikCount, rubriken},
+                          terms, index, options);
     hits.searchTerm = terms.searchTerm;
     if (hits.empty()) {
         MessageBox(app, 200, 100, "", "         Suchbegriff", "       nicht vorhanden");

@@ -7,6 +7,7 @@
 #include "platform/DosError.h"
 #include "store/Journal.h"
 #include "store/RecordFileWriting.h"
+#include "store/SearchIndex.h"
 
 namespace {
 
@@ -165,16 +166,28 @@ void RecordAppender::keepRunFromStart(const std::vector<RecordAppender*>& sets,
     whole = taken;
 }
 
+int64_t RecordAppender::firstNewInA() const {
+    const int a = record_part::A;
+    return (written_ > 0 ? base_ + written_ : original_[a] / length(a)) + 1;
+}
+
 void RecordAppender::writeJournaled(Dos& dos, const std::string& dataDir,
                                     const std::vector<RecordAppender*>& sets,
-                                    const std::vector<int8_t>* order) {
+                                    const std::vector<int8_t>* order, SearchIndex* index) {
     if (sets.empty()) return;
     auto dropAll = [&] {
         for (RecordAppender* out : sets) out->dropBlock();
     };
+    auto noteFailed = [&] {
+        if (index)
+            for (RecordAppender* out : sets) index->noteFailed(out->rubrik_);
+    };
     Journal journal(dos, dataDir);
+    std::vector<RubrikStamps> before;
     try {
         for (RecordAppender* out : sets) out->keepAppends(journal);
+        if (index)
+            for (RecordAppender* out : sets) before.push_back(SearchIndex::stampsOf(out->files_));
         journal.begin();
     } catch (const DosError&) {
         dropAll();  // nothing of the block was written
@@ -194,15 +207,21 @@ void RecordAppender::writeJournaled(Dos& dos, const std::string& dataDir,
     } catch (...) {
         journal.rollBack();
         dropAll();
+        noteFailed();
         throw;
     }
     if (!first) {
-        for (RecordAppender* out : sets) {
+        for (size_t i = 0; i < sets.size(); ++i) {
+            RecordAppender* out = sets[i];
+            if (index)
+                index->noteAppended(out->rubrik_, out->firstNewInA(), out->base_ + out->appended_,
+                                    before[i]);
             out->written_ = out->appended_;
             for (std::string& b : out->buffers_) b.clear();
         }
         return;
     }
+    noteFailed();
     if (order) keepRunFromStart(sets, *order, whole);
     // The records all four files of each set can hold whole stay, durable, and the journal is
     // closed as done so that no restart takes them back; if they cannot be made durable the

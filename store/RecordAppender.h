@@ -26,6 +26,7 @@
 #include "store/RubrikTable.h"
 
 class Journal;
+class SearchIndex;
 
 class RecordAppender {
   public:
@@ -77,10 +78,13 @@ class RecordAppender {
     // cannot be made durable, the block goes back whole). With `order` (the Rubrik of each
     // collected record in the order they came) what stays after a failed write is the longest
     // run of records from the block's start that the files hold whole: no record stays whose
-    // predecessor is lost. The first error is thrown on.
+    // predecessor is lost. The first error is thrown on. `index`: the search index of the data
+    // directory, told what the block wrote (store/SearchIndex.h: each set's stamps taken before
+    // the journal begins, the note after it commits, noteFailed after a failed write).
     static void writeJournaled(Dos& dos, const std::string& dataDir,
                                const std::vector<RecordAppender*>& sets,
-                               const std::vector<int8_t>* order = nullptr);
+                               const std::vector<int8_t>* order = nullptr,
+                               SearchIndex* index = nullptr);
 
   private:
     static int64_t length(int f) { return partBytes(f); }
@@ -107,6 +111,10 @@ class RecordAppender {
     // collected records all four files hold whole (the failing file's whole records completed in
     // the files after it). Errors other than DosError are thrown.
     std::exception_ptr writeCollected(int64_t& whole);
+    // The first record a write of the collected records adds to the A file: the first collected
+    // one, or before the first block the one after the A file's last whole record (the block
+    // pads a shorter A file up to its first record).
+    int64_t firstNewInA() const;
     static void keepRunFromStart(const std::vector<RecordAppender*>& sets,
                                  const std::vector<int8_t>& order, std::vector<int64_t>& whole);
 

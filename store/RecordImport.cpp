@@ -6,10 +6,16 @@
 #include "platform/DosError.h"
 #include "store/CompareKey.h"
 #include "store/Journal.h"
+#include "store/SearchIndex.h"
 
 RecordImport::RecordImport(const RubrikTable& table, const std::string& dir,
-                           AktenzeichenIndex* sharedIndex, bool useIndex, Dos* journal)
-    : table_(table), dir_(dir), index_(sharedIndex ? *sharedIndex : own_), journal_(journal) {
+                           AktenzeichenIndex* sharedIndex, bool useIndex, Dos* journal,
+                           SearchIndex* searchIndex)
+    : table_(table),
+      dir_(dir),
+      index_(sharedIndex ? *sharedIndex : own_),
+      journal_(journal),
+      searchIndex_(journal ? searchIndex : nullptr) {
     index_.bind(dir);
     if (useIndex) index_.refresh(table);
 }
@@ -23,6 +29,15 @@ RecordAppender& RecordImport::appender(int r) {
         appenders_[r].emplace(table_, dir_, r, journal_);
         if (journal_) appenders_[r]->leaveBlocksToOwner();
         readers_[r].reset();
+        // The search index is read and compared with the files as the appender found them, so
+        // that the first block's note can vouch for them.
+        if (searchIndex_) {
+            try {
+                searchIndex_->check(r);
+            } catch (const DosError&) {
+                searchIndex_->noteFailed(r);
+            }
+        }
     }
     return *appenders_[r];
 }
@@ -112,7 +127,7 @@ void RecordImport::flushBlock() {
         if (out && out->hasCollected()) sets.push_back(&*out);
     std::vector<int8_t> order = std::move(blockOrder_);
     blockOrder_.clear();
-    RecordAppender::writeJournaled(*journal_, dir_, sets, &order);
+    RecordAppender::writeJournaled(*journal_, dir_, sets, &order, searchIndex_);
 }
 
 void RecordImport::forEachSet(void (RecordAppender::*step)()) {

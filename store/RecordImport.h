@@ -25,13 +25,18 @@
 #include "store/RubrikReader.h"
 #include "store/RubrikTable.h"
 
+class SearchIndex;
+
 class RecordImport {
   public:
     // `sharedIndex`: the key index to use (the data directory's own); without one the import
     // keeps an index of `dir` for itself. It is bound to `dir` and, with `useIndex`, brought up
     // to date. `journal`: `dir` is the data directory and its blocks go under the journal.
+    // `searchIndex`: the search index of the data directory, noted for every block (its update
+    // must not run while the import lives); each Rubrik is compared with it (check()) when the
+    // import first writes to it.
     RecordImport(const RubrikTable& table, const std::string& dir, AktenzeichenIndex* sharedIndex,
-                 bool useIndex, Dos* journal);
+                 bool useIndex, Dos* journal, SearchIndex* searchIndex = nullptr);
     ~RecordImport();
     RecordImport(const RecordImport&) = delete;
     RecordImport& operator=(const RecordImport&) = delete;
@@ -92,6 +97,7 @@ class RecordImport {
     AktenzeichenIndex own_;
     AktenzeichenIndex& index_;
     Dos* journal_;
+    SearchIndex* searchIndex_;
     std::optional<RecordAppender> appenders_[RubrikTable::Rubriken + 1];
     int64_t counted_[RubrikTable::Rubriken + 1] = {};
     // The Rubrik of each record of the block being collected, in the order they came.

@@ -18,6 +18,19 @@ std::string fitted(const std::string& data, int64_t length) {
 
 }  // namespace
 
+void RecordStore::settleBackground() {
+    background.wait();
+    searchIndex.settle();
+}
+
+MappedRubriken& RecordStore::mappedRubriken() {
+    if (!mapped_ || mappedDir_ != dataDir) {
+        mapped_ = std::make_unique<MappedRubriken>(dos_, table, dataDir);
+        mappedDir_ = dataDir;
+    }
+    return *mapped_;
+}
+
 void RecordStore::recoverJournal() {
     if (Journal::recover(dos_, dataDir) == Journal::Recovery::SetAside) journalNotice_ = true;
 }
@@ -100,6 +113,8 @@ int64_t RecordStore::nextRecordNumber(const RubrikFileSet& set) {
 }
 
 void RecordStore::appendNewDatensatz(int r) {
+    SearchIndexUpkeep::WritePause pause(searchIndex);
+    SearchIndex* index = pause.index();
     openRubrik(r);
     RubrikFileSet& files = current;
     try {
@@ -108,6 +123,9 @@ void RecordStore::appendNewDatensatz(int r) {
         // The key index follows the A file record by record; one that is padded or ends in a
         // partial record is read again instead.
         bool aInStep = files[record_part::A].sizeBytes() == (rec - 1) * partBytes(record_part::A);
+        // The search index gets the records the A file did not hold whole: the new one and any
+        // that padding the A file up to it adds.
+        const int64_t firstNew = files[record_part::A].wholeRecords() + 1;
         const std::string bytes[] = {currentDatensatz.aktenzeichen, currentDatensatz.gericht,
                                      currentDatensatz.stichwort, currentDatensatz.textRecord()};
         Journal journal(dos_, dataDir);
@@ -116,6 +134,7 @@ void RecordStore::appendNewDatensatz(int r) {
             journal.keepAppend(files[p], (rec - 1) * length, fitted(bytes[p], length),
                                rec * length);
         }
+        const RubrikStamps before = SearchIndex::stampsOf(files);
         journal.begin();
         try {
             // Files out of step (left by another program or an old crash) are brought up to the
@@ -131,6 +150,7 @@ void RecordStore::appendNewDatensatz(int r) {
             journal.rollBack();
             throw;
         }
+        if (index) index->noteAppended(r, firstNew, rec, before);
         if (azIndex.dir() == dataDir) {
             if (aInStep)
                 azIndex.noteWritten(r, rec, currentDatensatz.aktenzeichen,
@@ -143,6 +163,7 @@ void RecordStore::appendNewDatensatz(int r) {
     } catch (...) {
         closeRubrik(current);
         azIndex.forget(r);
+        if (index) index->noteFailed(r);
         throw;
     }
     closeRubrik(current);
@@ -150,27 +171,36 @@ void RecordStore::appendNewDatensatz(int r) {
 
 void RecordStore::overwriteDatensatz(int64_t rec) {
     background.wait();
+    SearchIndexUpkeep::WritePause pause(searchIndex);
+    SearchIndex* index = pause.index();
     RubrikFileSet& files = current;
     if (rec < 1) throw DosError(dos_error::BadRecordNumber, "bad record number");
-    for (RecordFile& f : files) ownForWriting(f);
-    const std::string bytes[] = {currentDatensatz.aktenzeichen, currentDatensatz.gericht,
-                                 currentDatensatz.stichwort, currentDatensatz.textRecord()};
-    Journal journal(dos_, dataDir);
-    for (int p = 0; p < record_part::Count; ++p) {
-        int64_t length = partBytes(p);
-        journal.keepChange(files[p], (rec - 1) * length, fitted(bytes[p], length));
-    }
-    journal.begin();
+    const int r = current.rubrik();
     try {
-        writeDatensatz(current, rec);
-        for (RecordFile& f : files) f.sync();
-        journal.commit();
+        for (RecordFile& f : files) ownForWriting(f);
+        const std::string bytes[] = {currentDatensatz.aktenzeichen, currentDatensatz.gericht,
+                                     currentDatensatz.stichwort, currentDatensatz.textRecord()};
+        Journal journal(dos_, dataDir);
+        for (int p = 0; p < record_part::Count; ++p) {
+            int64_t length = partBytes(p);
+            journal.keepChange(files[p], (rec - 1) * length, fitted(bytes[p], length));
+        }
+        const RubrikStamps before = SearchIndex::stampsOf(files);
+        journal.begin();
+        try {
+            writeDatensatz(current, rec);
+            for (RecordFile& f : files) f.sync();
+            journal.commit();
+        } catch (...) {
+            journal.rollBack();
+            azIndex.forget(r);
+            throw;
+        }
+        if (index) index->noteReplaced(r, rec, before);
     } catch (...) {
-        journal.rollBack();
-        azIndex.forget(current.rubrik());
+        if (index) index->noteFailed(r);
         throw;
     }
     if (azIndex.dir() == dataDir)
-        azIndex.noteWritten(current.rubrik(), rec, currentDatensatz.aktenzeichen,
-                            files[record_part::A].stamp());
+        azIndex.noteWritten(r, rec, currentDatensatz.aktenzeichen, files[record_part::A].stamp());
 }

@@ -5,15 +5,18 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/BackgroundTask.h"
 #include "platform/Dos.h"
 #include "store/AktenzeichenIndex.h"
 #include "store/Datensatz.h"
+#include "store/MappedRubriken.h"
 #include "store/RecordCount.h"
 #include "store/RubrikFileSet.h"
 #include "store/RubrikTable.h"
+#include "store/SearchIndexUpkeep.h"
 
 class RecordStore {
   public:
@@ -30,11 +33,22 @@ class RecordStore {
     RubrikFileSet second;
     // The compare keys of the stored Aktenzeichen of dataDir; every write below tells it.
     AktenzeichenIndex azIndex;
+    // The search index of dataDir, brought up to date in the background; the writes below hold
+    // its update off and note what they wrote (store/SearchIndexUpkeep.h).
+    SearchIndexUpkeep searchIndex;
     // Work that reads the record files of dataDir on a thread of its own (the memo file of the
     // last search, written from its hits): a record changed in place waits for it first, so
     // that it reads the records as they were when it started. Its failure is the caller's to
     // take. Declared last, so that it has ended before anything else of the store goes.
     BackgroundTask background;
+
+    // Finishes the background work now: the memo file being written, the search index being
+    // brought up to date (held back: done here). The failure of the memo stays to be taken.
+    void settleBackground();
+
+    // The record files of dataDir kept open and mapped from one search to the next, for the
+    // search by the index (store/MappedRubriken.h); a file any write changes is mapped anew.
+    MappedRubriken& mappedRubriken();
 
     // Rolls back a change that an interrupted run left half done (silently: a journal that
     // cannot be carried out now is tried again before a Rubrik is opened), then sets every count
@@ -78,5 +92,7 @@ class RecordStore {
     void openSet(RubrikFileSet& set, const std::string& dir, int r);
     void recoverJournal();
     Dos& dos_;
+    std::unique_ptr<MappedRubriken> mapped_;  // for mappedDir_
+    std::string mappedDir_;
     bool journalNotice_ = false, journalNoticeGiven_ = false;
 };

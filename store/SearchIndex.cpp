@@ -270,10 +270,10 @@ SearchIndex::Rubrik& SearchIndex::rubrik(int r) const {
     return *rubriken_[r];
 }
 
-RubrikStamps SearchIndex::stampsOf(const RubrikReader& files) {
+RubrikStamps SearchIndex::stampsOf(const RubrikFileSet& files) {
     RubrikStamps s;
     for (int p = 0; p < record_part::Count; ++p)
-        if (files.isOpen(p)) s[p] = files.stamp(p);
+        if (files[p].isOpen()) s[p] = files[p].stamp();
     return s;
 }
 

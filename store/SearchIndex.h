@@ -107,7 +107,8 @@ class SearchIndex {
     void noteFailed(int r);
 
     // The stamps of a Rubrik's files as `files` has them open (a part not open: no file).
-    static RubrikStamps stampsOf(const RubrikReader& files);
+    static RubrikStamps stampsOf(const RubrikReader& files) { return stampsOf(files.files()); }
+    static RubrikStamps stampsOf(const RubrikFileSet& files);
 
     struct Answer {
         bool scan = true;              // the caller scans the Rubrik; `records` is then empty

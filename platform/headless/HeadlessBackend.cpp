@@ -198,6 +198,10 @@ HeadlessBackend::Turn HeadlessBackend::runItem(const ScriptItem& item, bool keyb
         case ScriptItem::InjectFault:
             injectFault(item);
             break;
+        case ScriptItem::Settle:
+            // In real time: the program's background work is done (or waited for) right here.
+            if (settler_) settler_();
+            break;
         case ScriptItem::CloseWindow:
             return closeWindow(keyboardRead);
         case ScriptItem::KeyPress:

@@ -3,6 +3,7 @@
 // request, a trace of every kit output. Nothing here sleeps.
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ class HeadlessBackend : public Backend {
     std::string clipboardText() override { return clipboard_; }
     void setClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
     bool settlesBackgroundWork() const override { return options_.settleBackground; }
+    void setBackgroundSettler(std::function<void()> settle) override {
+        settler_ = std::move(settle);
+    }
 
     // The 80 x 25 cell read-back as UTF-8 lines (every blank or flat cell a space).
     static std::string cellDump(const Screen& screen);
@@ -113,5 +117,6 @@ class HeadlessBackend : public Backend {
     bool closeRefused_ = false;
     bool closeEnds_ = false;  // a close on the main menu: Esc at the next keyboard read
     std::string clipboard_;
-    std::string textInput_;  // of the last keys::TextInput delivered
+    std::string textInput_;          // of the last keys::TextInput delivered
+    std::function<void()> settler_;  // the program's, for `settle`
 };

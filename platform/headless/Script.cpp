@@ -132,7 +132,7 @@ ScriptItem pointerItem(const ScriptLine& line, ScriptItem::Kind kind) {
     return item;
 }
 
-// release and close take nothing.
+// release, close and settle take nothing.
 ScriptItem bareItem(const ScriptLine& line, ScriptItem::Kind kind) {
     if (!line.words.empty()) line.bad(line.command + " takes nothing");
     return emptyItem(kind);
@@ -214,6 +214,7 @@ ScriptItem itemOf(const ScriptLine& line) {
     if (cmd == "clip") return namedItem(line, ScriptItem::SaveClipboard);
     if (cmd == "close") return bareItem(line, ScriptItem::CloseWindow);
     if (cmd == "fault") return faultItem(line);
+    if (cmd == "settle") return bareItem(line, ScriptItem::Settle);
     line.bad("unknown command: " + cmd);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The script language of judex-play: one command a line (key, type, click, press, release,
 // move, wait, shot, cells, close for the window's close request, clipboard and clip for the
-// clipboard, and fault for the fault-injection seam).
+// clipboard, fault for the fault-injection seam, and settle for the program's background work).
 
 #include <string>
 #include <vector>
@@ -21,8 +21,9 @@ struct ScriptItem {
         Cells,
         InjectFault,
         CloseWindow,
-        SetClipboard,  // `name` holds the UTF-8 text
-        SaveClipboard  // `name` is the file name
+        SetClipboard,   // `name` holds the UTF-8 text
+        SaveClipboard,  // `name` is the file name
+        Settle          // the program's background work done before the next item
     } kind;
     Key key{};  // keys::TextInput: `name` holds the character's UTF-8
     int x = 0, y = 0;

@@ -10,6 +10,7 @@
 #include "platform/Dos.h"
 #include "platform/DosError.h"
 #include "store/Journal.h"
+#include "tests/support/IndexAgreement.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +29,16 @@ std::string armed(const std::string& script, const std::string& fault) {
 }
 
 }  // namespace
+
+void expectIndexAgrees(const fs::path& dir, bool inStep) {
+    IndexAgreement index = compareIndexWithScan(dir, inputsFor(dir, 5, 12));
+    EXPECT_EQ(index.differing, 0) << "the search index answers otherwise than the scan: "
+                                  << index.first;
+    if (inStep) {
+        EXPECT_TRUE(index.inStep(dir)) << "the search index is not in step with the files";
+        EXPECT_GT(index.answered, 0) << "the search index answers nothing";
+    }
+}
 
 Files snapshot(const fs::path& dir) {
     Files files;
@@ -141,6 +152,7 @@ FaultLoopCounts runFaultLoop(const FaultPath& path, const std::vector<FaultKind>
                 << name << " left behind";
         EXPECT_FALSE(fs::exists(d.path() / Journal::FileName)) << "the journal stays";
         EXPECT_FALSE(fs::exists(d.path() / Journal::SetAsideName)) << "a journal set aside";
+        expectIndexAgrees(d.path(), path.indexed && (!kind || !fired));
         path.check(run);
         return !kind || fired;
     };
@@ -212,6 +224,7 @@ KillLoopResult runKillLoop(const KillPath& path, const std::string& judexPlay) {
         script.erase(script.find("@FAULT\n"), 7);
         EXPECT_EQ(runPlay(judexPlay, d, script, "clean", err), 0) << err;
         clean = snapshot(d.path());
+        expectIndexAgrees(d.path(), path.indexed);
     }
     for (int n = 1; n < 500; ++n) {
         SCOPED_TRACE(std::string(path.name) + ", stopped at operation " + std::to_string(n));
@@ -252,6 +265,15 @@ KillLoopResult runKillLoop(const KillPath& path, const std::string& judexPlay) {
         EXPECT_FALSE(fs::exists(d.path() / Journal::SetAsideName))
             << "the directory's own journal does not fit its files";
         expectRecordFilesInStep(now);
+        expectIndexAgrees(d.path(), false);
+        if (path.indexed) {
+            // A later start's update goes on from whatever the stop left.
+            Dos dos;
+            const RubrikTable table;
+            SearchIndex index(dos, table, d.path().string() + "/");
+            EXPECT_TRUE(index.update(std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 2));
+            expectIndexAgrees(d.path(), true);
+        }
         std::string shown = firstCaption(trace, countButton, "");
         std::string viewer = firstCaption(trace, 1, "Ges.:");
         if (shown != " 0") {

@@ -4,8 +4,9 @@
 // script arms the fault) with each fault kind, until a run completes without the fault firing.
 // After every run it checks what must always hold (the program did not crash, the error box
 // showed a number that fits the fault, the four files of every Rubrik are in step, nothing is
-// left behind but a journal that the next start carries out, and that journal fits the files)
-// and hands the run to the path's own checker. A new write path is one more FaultPath in a table.
+// left behind but a journal that the next start carries out, that journal fits the files, and
+// the search index agrees with the files or is known stale) and hands the run to the path's own
+// checker. A new write path is one more FaultPath in a table.
 
 #include <filesystem>
 #include <functional>
@@ -53,6 +54,9 @@ struct FaultPath {
     std::function<bool(int box, const FaultKind&)> errorFits;
     // The path's own checks (gtest EXPECTs), run after every run.
     std::function<void(const FaultRun&)> check;
+    // The script builds the search index first (`settle`): after a run whose fault did not fire
+    // the index must be in step with the files, not merely known stale.
+    bool indexed = false;
 };
 
 // Names the path in test listings.
@@ -87,13 +91,16 @@ void linkRubrikElsewhere(const DataDir& d, int r);
 // of judex-play; after each stop the program is started again (which carries out the journal)
 // and looks at the Rubrik: every Rubrik must be as before the path or as after it, never mixed,
 // the main screen's count of Rubrik `viewRubrik` equal to the viewer's, no journal left or set
-// aside, and each file of `wholeFiles` either old or new.
+// aside, each file of `wholeFiles` either old or new, and the search index agreeing with the
+// files or known stale (for an `indexed` path: and in step once an update has run).
 struct KillPath {
     const char* name;
     std::function<void(const DataDir&)> fixture;
     std::string script;  // "@FAULT\n" marks where the stop is armed, "@DIR" the data directory
     int viewRubrik = 1;
     std::vector<std::string> wholeFiles;
+    // The script builds the search index (`settle`): without a stop it is in step afterwards.
+    bool indexed = false;
 };
 
 inline void PrintTo(const KillPath& path, std::ostream* os) {
@@ -108,3 +115,8 @@ struct KillLoopResult {
 };
 
 KillLoopResult runKillLoop(const KillPath& path, const std::string& judexPlay);
+
+// The search index of the directory as the next start reads it agrees with the record files or
+// is known stale (tests/support/IndexAgreement.h); `inStep`: none is known stale, and the index
+// answers searches.
+void expectIndexAgrees(const std::filesystem::path& dir, bool inStep);

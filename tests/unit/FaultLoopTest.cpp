@@ -260,7 +260,33 @@ const FaultPath kPaths[] = {
          oldOrNew(run, "working.tmp");
          EXPECT_TRUE(sameRecordFiles(run.now, *run.before));
      }},
+    {"search index build", [](const DataDir& d) { twoRubriken(d); },
+     "@FAULT\nsettle\nfault clear\n" + std::string(kToMainMenu) + "key Esc\nkey Enter\n", nullptr,
+     [](const FaultRun& run) {
+         // The index is derived data: its failure shows nothing and changes no record.
+         EXPECT_EQ(run.box, 0);
+         EXPECT_TRUE(sameRecordFiles(run.now, *run.before));
+     },
+     true},
 };
+
+// The paths that write records or search, with the search index built first: its notes (and
+// its reading by the search) under the same faults.
+std::vector<FaultPath> withSearchIndex() {
+    std::vector<FaultPath> out;
+    for (const FaultPath& p : kPaths)
+        for (const char* name : {"new record", "change", "new record into a linked Rubrik",
+                                 "import", "import own format", "memo"})
+            if (std::string(p.name) == name) {
+                FaultPath q = p;
+                q.script = "settle\n" + p.script;
+                // Files reached through links are made the Rubrik's own before the write: the
+                // index cannot vouch for new files and is left known stale.
+                q.indexed = std::string(p.name).find("linked") == std::string::npos;
+                out.push_back(q);
+            }
+    return out;
+}
 
 // One test per write path and fault kind, so that they run side by side.
 class FaultLoop : public ::testing::TestWithParam<std::tuple<FaultPath, FaultKind>> {};
@@ -273,15 +299,21 @@ TEST_P(FaultLoop, AtEveryFileOperation) {
     EXPECT_GT(c.faults, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, FaultLoop,
-    ::testing::Combine(::testing::ValuesIn(kPaths), ::testing::ValuesIn(kDiskFaults)),
-    [](const ::testing::TestParamInfo<std::tuple<FaultPath, FaultKind>>& info) {
-        std::string name =
-            std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).token;
-        for (char& c : name)
-            if (c == ' ') c = '_';
-        return name;
-    });
+std::string testName(const ::testing::TestParamInfo<std::tuple<FaultPath, FaultKind>>& info) {
+    std::string name =
+        std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).token;
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FaultLoop,
+                         ::testing::Combine(::testing::ValuesIn(kPaths),
+                                            ::testing::ValuesIn(kDiskFaults)),
+                         testName);
+INSTANTIATE_TEST_SUITE_P(WithSearchIndex, FaultLoop,
+                         ::testing::Combine(::testing::ValuesIn(withSearchIndex()),
+                                            ::testing::ValuesIn(kDiskFaults)),
+                         testName);
 
 }  // namespace

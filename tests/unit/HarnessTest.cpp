@@ -45,7 +45,8 @@ TEST(Script, BadLinesNameTheirNumber) {
                  {"key Enter\nclick 99999999999 1\n", 2},  // beyond an int
                  {"wait 99999999999\n", 1},
                  {"key F4294967301\n", 1},  // would wrap round an int to F5
-                 {"key F010\n", 1}};
+                 {"key F010\n", 1},
+                 {"settle\nsettle now\n", 2}};
     for (const Case& c : cases) {
         try {
             parseScript(c.text);

@@ -79,9 +79,37 @@ const KillPath kPaths[] = {
      1,
      {"O.tmp"}},
     {"log", threeRecords, std::string(kToMainMenu) + "@FAULT\nkey Esc\n", 1, {"working.tmp"}},
+    {"search index build",
+     threeRecords,
+     "@FAULT\nsettle\n" + std::string(kToMainMenu) + "key Esc\n",
+     1,
+     {},
+     true},
 };
 
+// The paths that write records or search, with the search index built first: its notes stopped
+// hard anywhere.
+std::vector<KillPath> withSearchIndex() {
+    std::vector<KillPath> out;
+    for (const KillPath& p : kPaths)
+        for (const char* name : {"new record", "change", "import", "import own format", "memo"})
+            if (std::string(p.name) == name) {
+                KillPath q = p;
+                q.script = "settle\n" + p.script;
+                q.indexed = true;
+                out.push_back(q);
+            }
+    return out;
+}
+
 class KillLoop : public ::testing::TestWithParam<KillPath> {};
+
+std::string testName(const ::testing::TestParamInfo<KillPath>& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    return name;
+}
 
 }  // namespace
 
@@ -93,11 +121,7 @@ TEST_P(KillLoop, AtEveryFileOperation) {
     EXPECT_GT(r.kills, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, KillLoop, ::testing::ValuesIn(kPaths),
-                         [](const ::testing::TestParamInfo<KillPath>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == ' ') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, KillLoop, ::testing::ValuesIn(kPaths), testName);
+INSTANTIATE_TEST_SUITE_P(WithSearchIndex, KillLoop, ::testing::ValuesIn(withSearchIndex()),
+                         testName);
 #endif

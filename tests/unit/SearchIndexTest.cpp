@@ -23,228 +23,13 @@
 #include "store/RecordAppender.h"
 #include "store/RecordStore.h"
 #include "store/SearchIndex.h"
+#include "tests/support/GeneratedRubriken.h"
 #include "tests/support/Play.h"
 
 namespace fs = std::filesystem;
+using namespace searchgen;
 
 namespace {
-
-// Words of the generated records: umlauts and ß, letters of both cases, digits, §, short words.
-const std::vector<std::string>& words() {
-    static const std::vector<std::string> list = [] {
-        std::vector<std::string> out;
-        for (const char* w : {"Kündigung",
-                              "Mietminderung",
-                              "Räumung",
-                              "Schönheitsreparaturen",
-                              "Bürgschaft",
-                              "straße",
-                              "STRASSE",
-                              "Straße",
-                              "§",
-                              "§§",
-                              "BGB",
-                              "574",
-                              "Abs.",
-                              "IX",
-                              "ZR",
-                              "55/93",
-                              "Überhang",
-                              "ärger",
-                              "Öl",
-                              "café",
-                              "CAFÉ",
-                              "niño",
-                              "Ångström",
-                              "garçon",
-                              "a",
-                              "b",
-                              "ab",
-                              "der",
-                              "die",
-                              "Vermieter",
-                              "Mieter",
-                              "mieter",
-                              "Widerspruch",
-                              "nach",
-                              "Frist",
-                              "fristlos",
-                              "Ämter",
-                              "Übergabe",
-                              "öffentlich",
-                              "(1)",
-                              "3/4",
-                              "50%",
-                              "z.B.",
-                              "u.a.",
-                              "Wärme",
-                              "WÄRME",
-                              "wärmedämmung",
-                              "Zins",
-                              "Zinsen",
-                              "Verzugszinsen"})
-            out.push_back(cp(w));
-        return out;
-    }();
-    return list;
-}
-
-// The lower case of the letters the search upper-cases (the input a user might type).
-unsigned char lowered(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    for (unsigned char l = 0x80; l < 0xFF; ++l)
-        if (l != c && cp437::upperCase(l) == c) return l;
-    return c;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(cp437::upperCase(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// Words of the vocabulary joined by `blank` (a space, or byte 0 as the record form saves it).
-std::string wordsText(std::mt19937& rng, size_t width, char blank) {
-    std::string out;
-    while (true) {
-        const std::string& w = words()[rng() % words().size()];
-        if (out.size() + w.size() + 1 > width) break;
-        if (!out.empty()) out += blank;
-        out += w;
-    }
-    // Sometimes a word runs up to the very end, so that the next line starts a word of its own.
-    if (rng() % 3 == 0) out.resize(width, 'x');
-    out.resize(width, blank);
-    return out;
-}
-
-DataDir::Record randomRecord(std::mt19937& rng, int64_t n) {
-    const char blank = rng() % 2 ? ' ' : '\0';
-    DataDir::Record r;
-    r.az = (rng() % 2 ? "IX ZR " : "7 o ") + std::to_string(n) + " / " + std::to_string(rng() % 99);
-    r.gericht = wordsText(rng, 60, blank);
-    r.stichwort = wordsText(rng, 60, blank);
-    const size_t lines = 1 + rng() % 15;
-    for (size_t l = 0; l < 15; ++l)
-        r.text += l < lines ? wordsText(rng, 78, blank) : std::string(78, blank);
-    return r;
-}
-
-std::vector<DataDir::Record> randomRecords(std::mt19937& rng, int64_t first, int64_t count) {
-    std::vector<DataDir::Record> out;
-    for (int64_t n = first; n < first + count; ++n) out.push_back(randomRecord(rng, n));
-    return out;
-}
-
-// A piece of a random record as a user would type it: a word or part of one, two words of a
-// line with a blank between, an Aktenzeichen with other blanks, in varying letter case.
-std::string typedPiece(std::mt19937& rng, const DataDir::Record& r) {
-    std::string source;
-    switch (rng() % 4) {
-        case 0:
-            source = r.az;
-            break;
-        case 1:
-            source = r.gericht;
-            break;
-        case 2:
-            source = r.stichwort;
-            break;
-        default:
-            source = r.text.substr(78 * (rng() % 15), 78);
-    }
-    for (char& c : source)
-        if (c == '\0') c = ' ';
-    const size_t at = rng() % source.size();
-    std::string piece = source.substr(at, 1 + rng() % 12);
-    for (char& c : piece)
-        if (rng() % 2) c = static_cast<char>(lowered(static_cast<unsigned char>(c)));
-    if (rng() % 8 == 0) piece.insert(rng() % (piece.size() + 1), " ");
-    return piece;
-}
-
-// The end of one text line and the start of the next as a phrase ("...mieter nach" + " " +
-// "Frist..."): its words stand in two lines, so the record holds the phrase in neither.
-std::string acrossLines(std::mt19937& rng, const DataDir::Record& r) {
-    const size_t line = rng() % 14;
-    std::string end = r.text.substr(78 * line, 78), start = r.text.substr(78 * (line + 1), 78);
-    for (std::string* l : {&end, &start})
-        for (char& c : *l)
-            if (c == '\0') c = ' ';
-    end.erase(end.find_last_not_of(' ') + 1);
-    start.erase(0, start.find_first_not_of(' '));
-    return end.substr(end.size() - std::min<size_t>(end.size(), 1 + rng() % 8)) + " " +
-           start.substr(0, 1 + rng() % 8);
-}
-
-struct Generated {
-    DataDir dir;
-    RubrikTable table;
-    Dos dos;
-    std::string path;
-    std::map<int, std::vector<DataDir::Record>> records;
-
-    // Rubrik 1 of `first` records (several chunks of 512), Rubrik 2 of `second`, Rubrik 3 of 40.
-    explicit Generated(uint32_t seed = 7, int64_t first = 1300, int64_t second = 300)
-        : path(dir.path().string() + "/") {
-        std::mt19937 rng(seed);
-        add(1, randomRecords(rng, 1, first));
-        add(2, randomRecords(rng, 1, second));
-        add(3, randomRecords(rng, 1, 40));
-        // Rubrik 3's T file ends in the middle of record 31: the rest reads as bytes 0.
-        fs::resize_file(dir.path() / "JXKACT.jxd", 30 * 1170 + 500);
-    }
-    // A data directory of its own with the same records as `from`.
-    Generated(const Generated& from) : path(dir.path().string() + "/"), records(from.records) {
-        for (const auto& e : fs::directory_iterator(from.dir.path()))
-            if (e.path().extension() == ".jxd")
-                fs::copy_file(e.path(), dir.path() / e.path().filename());
-    }
-    void add(int r, const std::vector<DataDir::Record>& more) {
-        dir.addRecords(r, more);
-        auto& all = records[r];
-        all.insert(all.end(), more.begin(), more.end());
-    }
-    // The counts as the program takes them: the A file's size / 60.
-    std::array<RecordCount, 11> counts() const {
-        std::array<RecordCount, 11> c{};
-        for (int r = 1; r <= 10; ++r) {
-            fs::path a = dir.path() / table.fileName("", r, 'A');
-            if (fs::exists(a))
-                c[r] = RecordCount::ofFile(static_cast<int64_t>(fs::file_size(a)), record_part::A);
-        }
-        return c;
-    }
-    std::vector<std::string> inputs(uint32_t seed, int count) const {
-        std::mt19937 rng(seed);
-        std::vector<std::string> out = {"Erbbaurecht",    "ZZZ",     "a",   "ÄB",  "§",
-                                        "§ 574",          "ß",       "a+b", "ab+", "+",
-                                        "straße+strasse", "ix zr 12"};
-        for (std::string& s : out) s = cp(s);
-        auto record = [&]() -> const DataDir::Record& {
-            const auto& rs = records.at(rng() % 3 ? 1 : 2);
-            return rs[rng() % rs.size()];
-        };
-        for (int i = 0; i < count; ++i) {
-            switch (rng() % 8) {
-                case 0:
-                    out.push_back(typedPiece(rng, record()) + "+" + typedPiece(rng, record()));
-                    break;
-                case 1: {
-                    // Both terms from one record, mostly from two of its parts.
-                    const DataDir::Record& r = record();
-                    out.push_back(typedPiece(rng, r) + "+" + typedPiece(rng, r));
-                    break;
-                }
-                case 2:
-                    out.push_back(acrossLines(rng, record()));
-                    break;
-                default:
-                    out.push_back(typedPiece(rng, record()));
-            }
-        }
-        return out;
-    }
-};
 
 // What the index said to the inputs, against the scan.
 struct Comparison {
@@ -330,12 +115,6 @@ Comparison compareWithScan(const SearchIndex& index, const Generated& g,
     return c;
 }
 
-SearchIndex::Options smallChunks(uint32_t records = 512) {
-    SearchIndex::Options o;
-    o.chunkRecords = records;
-    return o;
-}
-
 const std::vector<int> kAll = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 // Reads every Rubrik's index file, as the program does at its start.
@@ -376,11 +155,6 @@ std::vector<int64_t> candidatesOf(const SearchIndex& index, const Generated& g, 
         index.candidates(files, files.wholeRecords(record_part::A), terms, index_field::All, 1.0);
     if (scan) *scan = a.scan;
     return a.records;
-}
-
-// Another program changes a file: its time of change is moved on, as a later write gives it.
-void touchLater(const fs::path& file) {
-    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "store/Journal.h"
 #include "store/RecordImport.h"
 #include "store/RubrikTable.h"
+#include "store/SearchIndex.h"
 #include "store/TitleFile.h"
 #include "tools/judex-import/CountText.h"
 #include "tools/judex-import/CslInput.h"
@@ -398,6 +399,11 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
     ImportWatch watch(progress);
     // The lock is held until the import is done with, its error path included.
     DirectoryLock lock;
+    // The search index is noted for every block: it stays in step with the files (behind where a
+    // block holds more records than a note indexes at once), so that the program's next start
+    // indexes the new records alone instead of checking every record of a stale index.
+    RubrikTable indexTable;
+    std::optional<SearchIndex> searchIndex;
     std::optional<RecordImport> target;
     try {
         dos.listDirectory(dir);  // the directory must be there: nothing is created
@@ -415,8 +421,10 @@ int importRecords(const ImportRequest& request, std::FILE* messages, ImportCount
         // A journal that an interrupted run left is carried out before anything is read.
         Journal::recover(dos, dir);
         bool azCheck = settings.azCheck == 1;
+        searchIndex.emplace(dos, indexTable, dir);
         target.emplace(table, dir, nullptr,
-                       azCheck || request.duplicates == DuplicateRule::SameDecision, &dos);
+                       azCheck || request.duplicates == DuplicateRule::SameDecision, &dos,
+                       &*searchIndex);
         progress.total = input.records;
         CheckedRecords source(request, table, input);
         DuplicatePolicy policy;
