@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/IndexBytes.h"
 #include "store/IndexHash.h"
 
 namespace {
@@ -37,17 +38,8 @@ uint64_t listBytesOf(Kept kept, uint32_t count, uint32_t records) {
     return 0;
 }
 
-template <class T>
-T load(const char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T>
-void put(std::string& out, T v) {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
+using index_bytes::load;
+using index_bytes::put;
 
 void padTo8(std::string& out) {
     out.append((8 - out.size() % 8) % 8, '\0');

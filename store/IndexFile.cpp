@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/IndexBytes.h"
 #include "store/IndexGrams.h"
 #include "store/IndexHash.h"
 
@@ -11,17 +12,8 @@ namespace {
 constexpr char kMagic[4] = {'J', 'X', 'I', 'X'};
 constexpr uint64_t kHeaderBytes = 24;
 
-template <class T>
-T load(const char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T>
-void put(std::string& out, T v) {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
+using index_bytes::load;
+using index_bytes::put;
 
 uint64_t checksum(uint8_t kind, const char* bytes, uint64_t length) {
     return indexHash(bytes, length, uint64_t{kind} << 56 ^ length);

@@ -9,6 +9,7 @@
 #include "platform/DosError.h"
 #include "platform/MappedRead.h"
 #include "platform/WorkerPool.h"
+#include "store/IndexBytes.h"
 #include "store/IndexChunk.h"
 
 namespace {
@@ -24,10 +25,7 @@ constexpr int64_t kHashBlock = 256;
 // The chunks a worker asks at least: a thread costs about as much to start as asking a few.
 constexpr size_t kChunksAWorker = 4;
 
-template <class T>
-void put(std::string& out, T v) {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
+using index_bytes::put;
 
 // A chunk that covers no record: written over one that no longer fits the files.
 std::string emptyChunk(uint32_t chunk) {
@@ -360,13 +358,18 @@ void SearchIndex::loadFile(Rubrik& x, int r) {
     x.usable = true;
 }
 
-void SearchIndex::create(Rubrik& x, int r, const IndexStamps& now) {
+std::string SearchIndex::startSegment(int r) const {
     IndexStart start;
     start.rubrik = static_cast<uint32_t>(r);
     start.chunkRecords = chunkRecords_;
     start.symbols = symbols_.fingerprint();
     std::string bytes;
     appendSegment(bytes, index_segment::Start, encodeStart(start));
+    return bytes;
+}
+
+void SearchIndex::create(Rubrik& x, int r, const IndexStamps& now) {
+    std::string bytes = startSegment(r);
     appendSegment(bytes, index_segment::Stamps, encodeStamps(now));
     x.reset();
     ReplacingWriter writer(fileName(dataDir_, r));
@@ -397,12 +400,7 @@ void SearchIndex::append(Rubrik& x, int r, const std::string& segments) {
 }
 
 void SearchIndex::rewrite(Rubrik& x, int r) {
-    IndexStart start;
-    start.rubrik = static_cast<uint32_t>(r);
-    start.chunkRecords = chunkRecords_;
-    start.symbols = symbols_.fingerprint();
-    std::string bytes;
-    appendSegment(bytes, index_segment::Start, encodeStart(start));
+    std::string bytes = startSegment(r);
     ReplacingWriter writer(fileName(dataDir_, r));
     writer.append(bytes);
     const FileView* views[] = {&x.view};

@@ -141,6 +141,8 @@ class SearchIndex {
     Rubrik& rubrik(int r) const;
     void load(Rubrik& x, int r);
     void loadFile(Rubrik& x, int r);
+    // A new index file's first segment: what the index of Rubrik r is made with.
+    std::string startSegment(int r) const;
     void create(Rubrik& x, int r, const IndexStamps& now);
     void append(Rubrik& x, int r, const std::string& segments);
     void rewrite(Rubrik& x, int r);
