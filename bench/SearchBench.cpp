@@ -66,6 +66,8 @@ const std::string kPlanted = "Berufung";
 const std::string kNewAktenzeichen = "7 bvr 99999/99";
 // A word of the vocabulary of rank about 500 (chosen in main): in one or two records of a hundred.
 std::string gRareWord;
+// The next such word: the first search of a run that times the second.
+std::string gOtherRareWord;
 
 struct DataSet {
     std::string name;  // "1M", "10M"
@@ -96,8 +98,9 @@ double median(std::vector<double> v) {
 
 // The harness's backend that also notes when the hit list of all Rubriken has been drawn: the
 // Stichwort of its first hit below it is the last thing the list draws before it waits. It also
-// notes when the search answered (the list drawn, or the message that nothing was found) and
-// when the last key before that was delivered (the Enter that started the search).
+// notes when each search answered (the list drawn, or the message that nothing was found), from
+// the last key before it was delivered (the Enter that started the search); a key after an
+// answer waits for the next.
 class MarkingBackend : public HeadlessBackend {
   public:
     using HeadlessBackend::HeadlessBackend;
@@ -109,23 +112,26 @@ class MarkingBackend : public HeadlessBackend {
         }
         if (!answered && (list || line.find("nicht vorhanden") != std::string::npos)) {
             answered = true;
-            answerAt = WallClock::now();
+            answers.push_back(std::chrono::duration<double>(WallClock::now() - keyAt).count());
         }
         HeadlessBackend::trace(line);
     }
     std::optional<Key> pollKey() override {
         std::optional<Key> key = HeadlessBackend::pollKey();
-        if (key && !answered) keyAt = WallClock::now();
+        if (key) {
+            answered = false;
+            keyAt = WallClock::now();
+        }
         return key;
     }
     bool marked = false, answered = false;
-    WallClock::time_point at, answerAt, keyAt;
+    WallClock::time_point at, keyAt;
+    std::vector<double> answers;  // seconds, in turn
 };
 
 double gListSeconds = 0;  // of the last run: from its start until the hit list was drawn
-// Of the last run: from the last key before the search answered until it answered; -1 when it
-// did not.
-double gAnswerSeconds = -1;
+// Of the last run: from the last key before each search answered until it answered.
+std::vector<double> gAnswerSeconds;
 
 // The whole program run of `script` in this process, on the data directory; seconds.
 double runProgram(const std::string& script) {
@@ -139,9 +145,7 @@ double runProgram(const std::string& script) {
     runJudex(backend, printer);
     double s = std::chrono::duration<double>(WallClock::now() - start).count();
     gListSeconds = backend.marked ? std::chrono::duration<double>(backend.at - start).count() : s;
-    gAnswerSeconds = backend.answered
-                         ? std::chrono::duration<double>(backend.answerAt - backend.keyAt).count()
-                         : -1;
+    gAnswerSeconds = backend.answers;
     fs::current_path(cwd);
     return s;
 }
@@ -638,13 +642,19 @@ long long ftsSearch(const std::string& input) {
 
 // The search through the program with its index read first (`settle`) or without it (the scan
 // alone): from the Enter of the term to the list on the screen (or the message that nothing was
-// found), within one run. The hits are the memo file's.
-double timeProgramSearch(const std::string& input, bool index, const std::string& hitKey) {
+// found), within one run. The hits are the memo file's. With `after`, the run searches for that
+// first, goes back to the menu and lets the memo be written, and the search for `input` is timed
+// as a second search of a run, the record files mapped by the first.
+double timeProgramSearch(const std::string& input, bool index, const std::string& hitKey,
+                         const std::string& after = "") {
     fs::remove(gData->dir / "O.tmp");
-    runProgram(std::string(index ? "settle\n" : "") + kToMenu + "key s\ntype " + input +
+    const std::string first =
+        after.empty() ? "" : "key s\ntype " + after + "\nkey Enter\nkey Esc\nsettle\n";
+    runProgram(std::string(index ? "settle\n" : "") + kToMenu + first + "key s\ntype " + input +
                "\nkey Enter\n");
     gHitCounts[hitKey] = std::max(0LL, memoCount(*gData));
-    return std::max(0.0, gAnswerSeconds);
+    const size_t timed = after.empty() ? 0 : 1;
+    return gAnswerSeconds.size() > timed ? gAnswerSeconds[timed] : 0.0;
 }
 
 // The searches by the index come first, the scans and FTS5 after them: a scan's pass over every
@@ -661,6 +671,10 @@ void addIndexMeasures(DataSet& set, bool fts) {
                            return timeProgramSearch(input, index, key);
                        });
         }
+        addMeasure(set, two, "program-again-" + name,
+                   [input, key = set.name + "/program-again/" + name] {
+                       return timeProgramSearch(input, true, key, gOtherRareWord);
+                   });
         addMeasure(set, two, "index-" + name, [input, key = set.name + "/index/" + name] {
             size_t hits = 0;
             double s = timed([&] { hits = indexSearch(input); });
@@ -702,10 +716,11 @@ void reportIndex() {
         const double records = std::atof(gNotes[s.name + "/record-bytes"].c_str());
         std::printf(
             "\n%s, 2 cores, ms (medians): the program (judex-play, list on the screen) by its "
-            "index and by the scan; the planner alone: index (files kept mapped), index (files "
-            "mapped for the search), scan; fts5\n%-36s %8s %8s %8s %8s %8s %8s   hits: program "
-            "index / scan, index / first / scan / fts5\n",
-            s.name.c_str(), "", "prog-idx", "prog-scn", "index", "first", "scan", "fts5");
+            "index as the first search of a run and as the second (after a search for another "
+            "rare term), and by the scan; the planner alone: index (files kept mapped), index "
+            "(files mapped for the search), scan; fts5\n%-36s %8s %8s %8s %8s %8s %8s %8s   "
+            "hits: program index / scan, index / first / scan / fts5\n",
+            s.name.c_str(), "", "prog-idx", "again", "prog-scn", "index", "first", "scan", "fts5");
         for (const IndexSearch& search : indexSearches(s)) {
             std::string n = search.name;
             auto hits = [&](const std::string& way) {
@@ -713,12 +728,12 @@ void reportIndex() {
                 return it == gHitCounts.end() ? -1 : it->second;
             };
             std::printf(
-                "%-36s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f   %lld / %lld, %lld / %lld / %lld / "
-                "%lld\n",
-                search.what, m(s, "program-index-" + n), m(s, "program-scan-" + n),
-                m(s, "index-" + n), m(s, "first-" + n), m(s, "scan-" + n), m(s, "fts5-" + n),
-                hits("program-index"), hits("program-scan"), hits("index"), hits("first"),
-                hits("scan"), hits("fts5"));
+                "%-36s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f   %lld / %lld, %lld / %lld / "
+                "%lld / %lld\n",
+                search.what, m(s, "program-index-" + n), m(s, "program-again-" + n),
+                m(s, "program-scan-" + n), m(s, "index-" + n), m(s, "first-" + n),
+                m(s, "scan-" + n), m(s, "fts5-" + n), hits("program-index"), hits("program-scan"),
+                hits("index"), hits("first"), hits("scan"), hits("fts5"));
         }
         std::printf(
             "%s index: %.1f MB = %.1f %% of the record files (%.1f MB); built on 2 cores "
@@ -918,8 +933,8 @@ int main(int argc, char** argv) {
 
     for (const std::string& w : benchdata::vocabulary()) {
         if (&w - benchdata::vocabulary().data() >= 500 && w.size() >= 9) {
-            gRareWord = cp437::toUtf8(w);
-            break;
+            (gRareWord.empty() ? gRareWord : gOtherRareWord) = cp437::toUtf8(w);
+            if (!gOtherRareWord.empty()) break;
         }
     }
     for (DataSet& s : gSets) {
