@@ -19,8 +19,7 @@ void runProgram(App& app) {
     // Where runs must repeat exactly, background work is done before the next input (the
     // search index's only when the backend asks for it).
     const bool heldBack = app.kit.backend().settlesBackgroundWork();
-    app.store.background.setHeldBack(heldBack);
-    app.store.searchIndex.setHeldBack(heldBack);
+    app.store.setHeldBack(heldBack);
     app.kit.setBeforeInput([&app] { app.store.background.settle(); });
     app.kit.backend().setBackgroundSettler([&app] { app.store.settleBackground(); });
     Next next = Next::MainScreen;

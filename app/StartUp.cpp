@@ -35,6 +35,9 @@ Next startUp(App& app) {
     // a build the last run's end stopped goes on.
     app.store.searchIndex.open(app.dos, app.store.dataDir);
     app.store.searchIndex.startUpdating();
+    // The record files stay mapped for the searches; what of them the system holds in memory is
+    // mapped in beside, so that the first search reads no page for the first time.
+    app.store.mappedRubriken().warm();
 
     // The log values of this run are taken before the old log is read, so that a broken log
     // cannot leave this run without them.

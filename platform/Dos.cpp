@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -393,6 +394,42 @@ void FileView::release(size_t offset, size_t length) const {
     size_t from = (offset + page - 1) / page * page;
     size_t to = std::min(offset + length, mapped_) / page * page;
     if (from < to) ::madvise(const_cast<char*>(data_) + from, to - from, MADV_DONTNEED);
+}
+
+void FileView::mapInResident(size_t offset, size_t length) const noexcept {
+#ifdef MADV_POPULATE_READ
+    // Kernels before 5.14 do not know the advice: asked once, never again.
+    static std::atomic<bool> known{true};
+    if (!data_ || offset >= size_ || !known.load(std::memory_order_relaxed)) return;
+    const size_t page = pageBytes();
+    // Pages asked about at a time: what the system says of them fits on the stack.
+    constexpr size_t kPagesAtOnce = 4096;
+    unsigned char resident[kPagesAtOnce];
+    const size_t end = (std::min(offset + length, size_) + page - 1) / page * page;
+    for (size_t from = offset / page * page; from < end;) {
+        const size_t pages = std::min(kPagesAtOnce, (end - from) / page);
+        char* const at = const_cast<char*>(data_) + from;
+        if (::mincore(at, pages * page, resident) != 0) return;
+        for (size_t i = 0; i < pages;) {
+            if (!(resident[i] & 1)) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < pages && (resident[j] & 1)) ++j;
+            if (::madvise(at + i * page, (j - i) * page, MADV_POPULATE_READ) != 0 &&
+                errno == EINVAL) {
+                known.store(false, std::memory_order_relaxed);
+                return;
+            }
+            i = j;
+        }
+        from += pages * page;
+    }
+#else
+    (void)offset;
+    (void)length;
+#endif
 }
 
 namespace {

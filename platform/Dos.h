@@ -43,6 +43,11 @@ class FileView {
     // they are read (the file's data stay cached by the system; reading them again maps them
     // again).
     void release(size_t offset, size_t length) const;
+    // Maps in the pages of the file's bytes from `offset`, `length` of them, that the system
+    // holds in memory already, so that reading them later costs no fault of its own; nothing is
+    // read from the disk (a page the system does not hold stays as it is). A hint: where the
+    // system cannot do it, nothing happens.
+    void mapInResident(size_t offset, size_t length) const noexcept;
 
   private:
     friend class RecordFile;

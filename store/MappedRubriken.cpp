@@ -1,11 +1,16 @@
 #include "store/MappedRubriken.h"
 
+#include <vector>
+
 #include "platform/DosError.h"
 
 MappedRubriken::MappedRubriken(Dos& dos, const RubrikTable& table, std::string dataDir)
     : dos_(dos), table_(table), dataDir_(std::move(dataDir)) {}
 
-MappedRubriken::~MappedRubriken() = default;
+MappedRubriken::~MappedRubriken() {
+    stopWarming_ = true;
+    warming_.wait();
+}
 
 RubrikReader* MappedRubriken::files(int r) {
     if (r < 1 || r > RubrikTable::Rubriken)
@@ -18,7 +23,7 @@ RubrikReader* MappedRubriken::files(int r) {
         if (same) return k.reader.get();
         k.reader.reset();
     }
-    auto reader = std::make_unique<RubrikReader>(table_, dataDir_, r);
+    auto reader = std::make_shared<RubrikReader>(table_, dataDir_, r);
     if (!reader->complete(dos_)) return nullptr;
     reader->openAll();
     // The stamps before the mappings: a file that grows in between is mapped with more than its
@@ -35,4 +40,33 @@ void MappedRubriken::drop(int r) {
 
 void MappedRubriken::dropAll() {
     for (Kept& k : kept_) k.reader.reset();
+}
+
+std::vector<std::shared_ptr<const RubrikReader>> MappedRubriken::openAll() {
+    std::vector<std::shared_ptr<const RubrikReader>> readers;
+    for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
+        try {
+            if (files(r)) readers.push_back(kept_[r].reader);
+        } catch (const DosError&) {
+            // Left to the search, which reports what it meets there.
+        }
+    }
+    return readers;
+}
+
+void MappedRubriken::warm() {
+    auto mapIn = [this](const std::vector<std::shared_ptr<const RubrikReader>>& readers) {
+        for (const auto& reader : readers)
+            for (int p = 0; p < record_part::Count; ++p) reader->mapInResident(p, stopWarming_);
+    };
+    if (heldBack_) {
+        // Done by settle() on the thread that calls it, the opening included.
+        warming_.start([this, mapIn] { mapIn(openAll()); });
+        return;
+    }
+    // A warm() that runs is done first: this one starts from what the files are now. The files
+    // are opened here, on the thread that owns them; only the mapping in runs beside.
+    warming_.wait();
+    auto readers = openAll();
+    if (!readers.empty()) warming_.start([mapIn, readers = std::move(readers)] { mapIn(readers); });
 }

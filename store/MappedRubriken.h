@@ -10,11 +10,18 @@
 // written or put in place of the old one by any program is opened and mapped anew. (A record
 // overwritten in place at the same size shows through the mapping, which reads the file itself.)
 // One thread uses it at a time; the readers it hands out may be read by many (RubrikReader).
+//
+// warm() maps in, on a thread of its own, the pages of every Rubrik's files that the system
+// holds in memory already: the first searches of a run then read no page for the first time
+// either. It reads nothing from the disk and does no more than the system's own cache holds.
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/BackgroundTask.h"
 #include "platform/Dos.h"
 #include "store/RecordLayout.h"
 #include "store/RubrikReader.h"
@@ -37,13 +44,31 @@ class MappedRubriken {
     void drop(int r);
     void dropAll();
 
+    // Opens and maps every Rubrik's files as files(r) does (one whose files cannot be opened or
+    // mapped now is left out), then maps in the pages of them that the system holds in memory
+    // on a thread of its own. Held back (the harness), all of it is done at the next settle(),
+    // so that a run's file operations fall out the same every time.
+    void warm();
+    void setHeldBack(bool heldBack) {
+        heldBack_ = heldBack;
+        warming_.setHeldBack(heldBack);
+    }
+    // Does a held-back warm() and waits for one that runs.
+    void settle() { warming_.wait(); }
+
   private:
+    std::vector<std::shared_ptr<const RubrikReader>> openAll();
     struct Kept {
-        std::unique_ptr<RubrikReader> reader;
+        // Shared with a warm() that runs: the mapping stays until it is done with it.
+        std::shared_ptr<RubrikReader> reader;
         std::array<FileStamp, record_part::Count> stamps;
     };
     Dos& dos_;
     const RubrikTable& table_;
     std::string dataDir_;
     std::array<Kept, RubrikTable::Rubriken + 1> kept_;
+    bool heldBack_ = false;
+    std::atomic<bool> stopWarming_ = false;
+    // Declared last: it has ended before the readers go.
+    BackgroundTask warming_;
 };

@@ -21,11 +21,20 @@ std::string fitted(const std::string& data, int64_t length) {
 void RecordStore::settleBackground() {
     background.wait();
     searchIndex.settle();
+    if (mapped_) mapped_->settle();
+}
+
+void RecordStore::setHeldBack(bool heldBack) {
+    heldBack_ = heldBack;
+    background.setHeldBack(heldBack);
+    searchIndex.setHeldBack(heldBack);
+    if (mapped_) mapped_->setHeldBack(heldBack);
 }
 
 MappedRubriken& RecordStore::mappedRubriken() {
     if (!mapped_ || mappedDir_ != dataDir) {
         mapped_ = std::make_unique<MappedRubriken>(dos_, table, dataDir);
+        mapped_->setHeldBack(heldBack_);
         mappedDir_ = dataDir;
     }
     return *mapped_;

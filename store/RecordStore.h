@@ -43,12 +43,16 @@ class RecordStore {
     BackgroundTask background;
 
     // Finishes the background work now: the memo file being written, the search index being
-    // brought up to date (held back: done here). The failure of the memo stays to be taken.
+    // brought up to date, the kept mappings being warmed (held back: done here). The failure of
+    // the memo stays to be taken.
     void settleBackground();
 
     // The record files of dataDir kept open and mapped from one search to the next, for the
     // search by the index (store/MappedRubriken.h); a file any write changes is mapped anew.
     MappedRubriken& mappedRubriken();
+    // Held back (the harness): the background work above, and the warming of the kept mappings,
+    // are done when settled (platform/BackgroundTask.h).
+    void setHeldBack(bool heldBack);
 
     // Rolls back a change that an interrupted run left half done (silently: a journal that
     // cannot be carried out now is tried again before a Rubrik is opened), then sets every count
@@ -94,5 +98,6 @@ class RecordStore {
     Dos& dos_;
     std::unique_ptr<MappedRubriken> mapped_;  // for mappedDir_
     std::string mappedDir_;
+    bool heldBack_ = false;
     bool journalNotice_ = false, journalNoticeGiven_ = false;
 };

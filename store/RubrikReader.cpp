@@ -98,6 +98,14 @@ void RubrikReader::release(int part, int64_t first, int64_t count) const {
     views_[part].release(static_cast<size_t>(first) * bytes, static_cast<size_t>(count) * bytes);
 }
 
+void RubrikReader::mapInResident(int part, const std::atomic<bool>& stop) const noexcept {
+    // 16 MB a piece: a stop waits no longer than one piece takes.
+    constexpr size_t kPiece = size_t{16} << 20;
+    const FileView& view = views_[part];
+    for (size_t at = 0; at < view.size() && !stop.load(std::memory_order_relaxed); at += kPiece)
+        view.mapInResident(at, kPiece);
+}
+
 size_t readRecords(const RecordFile& file, int64_t recordBytes, int64_t first, int64_t count,
                    char* into) {
     size_t length = static_cast<size_t>(count * recordBytes);

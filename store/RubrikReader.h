@@ -9,6 +9,7 @@
 // file cut shorter under the mapping into the error of a failed read (platform/MappedRead.h).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -98,6 +99,10 @@ class RubrikReader {
     // Gives back the memory that the mapping of records first .. first + count - 1 of the part
     // holds, once they are read; reading them again maps them again.
     void release(int part, int64_t first, int64_t count) const;
+    // Maps in the pages of the part's mapping that the system holds in memory already
+    // (FileView::mapInResident), piece by piece until `stop` is set; a part not mapped is left
+    // alone. May run on another thread while this reader is read.
+    void mapInResident(int part, const std::atomic<bool>& stop) const noexcept;
 
     FileStamp stamp(int part) const { return files_[part].stamp(); }
     const RecordFile& file(int part) const { return files_[part]; }

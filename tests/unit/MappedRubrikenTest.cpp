@@ -112,3 +112,47 @@ TEST(MappedRubriken, FilesChangedByAnotherProgramAreMappedAnew) {
     fs::remove(f.file('S'));
     EXPECT_EQ(mapped.files(1), nullptr);
 }
+
+// Warming maps every Rubrik's files for the searches to come and maps in what the system holds
+// of them, on a thread of its own; the files it mapped are the ones handed out after it, still
+// never stale; held back, it opens nothing before it is settled; the end of a warming that runs
+// waits for it (a mapping read after it is gone would be caught by the address sanitizer).
+TEST(MappedRubriken, WarmingMapsTheFilesAheadAndIsStoppedAtTheEnd) {
+    Fixture f;
+    // A Rubrik of some size, just written, so that the system holds its pages.
+    std::vector<DataDir::Record> many(20000, record("VIELE"));
+    f.dir.addRecords(2, many);
+    {
+        MappedRubriken mapped(f.dos, f.table, f.dir.path().string() + "/");
+        mapped.warm();
+        mapped.settle();
+        RubrikReader* first = mapped.files(1);
+        ASSERT_NE(first, nullptr);
+        for (int p = 0; p < record_part::Count; ++p) EXPECT_TRUE(first->mapped(p));
+        EXPECT_EQ(mapped.files(1), first);
+        EXPECT_EQ(mappedGericht(*mapped.files(2), 20000), "VIELE");
+        EXPECT_EQ(mapped.files(3), nullptr);
+        f.dir.addRecords(1, {record("VIERTES")});
+        EXPECT_EQ(mappedGericht(*mapped.files(1), 4), "VIERTES");
+    }
+    {
+        // Held back: nothing is opened before it is settled, so a run's file operations stay
+        // in the order of its inputs.
+        auto openFiles = [] {
+            return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+        };
+        MappedRubriken mapped(f.dos, f.table, f.dir.path().string() + "/");
+        mapped.setHeldBack(true);
+        const auto before = openFiles();
+        mapped.warm();
+        EXPECT_EQ(openFiles(), before);
+        mapped.settle();
+        EXPECT_EQ(openFiles(), before + 2 * record_part::Count);
+    }
+    // Ended while it runs, and a Rubrik dropped under it.
+    for (int i = 0; i < 20; ++i) {
+        MappedRubriken mapped(f.dos, f.table, f.dir.path().string() + "/");
+        mapped.warm();
+        if (i % 2) mapped.dropAll();
+    }
+}
