@@ -46,7 +46,12 @@ std::vector<std::shared_ptr<const RubrikReader>> MappedRubriken::openAll() {
     std::vector<std::shared_ptr<const RubrikReader>> readers;
     for (int r = 1; r <= RubrikTable::Rubriken; ++r) {
         try {
-            if (files(r)) readers.push_back(kept_[r].reader);
+            // A part the system would not map is read in blocks and mapped again by a later
+            // search: that reader is changed then, so it is left out here.
+            RubrikReader* reader = files(r);
+            bool mapped = reader != nullptr;
+            for (int p = 0; mapped && p < record_part::Count; ++p) mapped = reader->mapped(p);
+            if (mapped) readers.push_back(kept_[r].reader);
         } catch (const DosError&) {
             // Left to the search, which reports what it meets there.
         }
