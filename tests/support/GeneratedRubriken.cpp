@@ -1,8 +1,10 @@
 #include "tests/support/GeneratedRubriken.h"
 
 #include <chrono>
+#include <fstream>
 
 #include "platform/Cp437.h"
+#include "store/Datensatz.h"
 
 namespace searchgen {
 
@@ -167,6 +169,22 @@ std::array<RecordCount, 11> recordCounts(const std::string& dir) {
                                        record_part::A);
     }
     return c;
+}
+
+void Generated::appendBehindTheBack(int64_t count, size_t at, const std::string& word) {
+    std::mt19937 rng(5);
+    auto more = randomRecords(rng, 1301, count);
+    more[at].text.replace(0, word.size(), word);
+    add(1, more);
+}
+
+void Generated::overwriteBehindTheBack(const std::string& word) const {
+    const std::filesystem::path t = dir.path() / table.fileName("", 1, 'T');
+    std::fstream io(t, std::ios::in | std::ios::out | std::ios::binary);
+    io.seekp(Datensatz::TextLength * 700);
+    io.write(word.data(), static_cast<std::streamsize>(word.size()));
+    io.close();
+    touchLater(t);
 }
 
 }  // namespace searchgen

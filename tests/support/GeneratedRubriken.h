@@ -75,6 +75,12 @@ struct Generated {
     }
     // The counts as the program takes them: the A file's size / 60.
     std::array<RecordCount, 11> counts() const { return recordCounts(path); }
+    // Another program appends `count` records to Rubrik 1, the one at `at` (from 0) with
+    // `word` at the start of its text.
+    void appendBehindTheBack(int64_t count, size_t at, const std::string& word);
+    // Another program writes `word` over the start of record 701's text in Rubrik 1, in place
+    // at the same size, and the file's time moves on.
+    void overwriteBehindTheBack(const std::string& word) const;
     std::vector<std::string> inputs(uint32_t seed, int count) const {
         std::mt19937 rng(seed);
         std::vector<std::string> out = {"Erbbaurecht",    "ZZZ",     "a",   "ÄB",  "§",

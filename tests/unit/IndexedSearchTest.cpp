@@ -81,22 +81,9 @@ TEST(SearchIndexUpkeep, FilesChangedBehindTheProgramsBackGiveTheScansAnswers) {
         std::function<void(Generated&)> change;
     };
     const Case cases[] = {
-        {"records appended",
-         [](Generated& g) {
-             std::mt19937 rng(5);
-             auto more = randomRecords(rng, 1301, 30);
-             more[7].text.replace(0, 8, "QWERTZUI");
-             g.add(1, more);
-         }},
+        {"records appended", [](Generated& g) { g.appendBehindTheBack(30, 7, "QWERTZUI"); }},
         {"a record overwritten in place",
-         [](Generated& g) {
-             fs::path t = g.dir.path() / "JXKAAT.jxd";
-             std::fstream io(t, std::ios::in | std::ios::out | std::ios::binary);
-             io.seekp(1170 * 700);
-             io.write("QWERTZUI", 8);
-             io.close();
-             touchLater(t);
-         }},
+         [](Generated& g) { g.overwriteBehindTheBack("QWERTZUI"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

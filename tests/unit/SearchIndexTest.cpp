@@ -346,22 +346,9 @@ TEST(SearchIndex, FilesChangedBehindItsBackMakeItStale) {
         std::function<void(Generated&)> change;
     };
     const Case cases[] = {
-        {"records appended",
-         [](Generated& g) {
-             std::mt19937 rng(5);
-             auto more = randomRecords(rng, 1301, 700);
-             more[3].text.replace(0, 8, "QWERTZUI");
-             g.add(1, more);
-         }},
+        {"records appended", [](Generated& g) { g.appendBehindTheBack(700, 3, "QWERTZUI"); }},
         {"a record overwritten in place",
-         [](Generated& g) {
-             std::fstream io(g.dir.path() / "JXKAAT.jxd",
-                             std::ios::in | std::ios::out | std::ios::binary);
-             io.seekp(1170 * 700);
-             io.write("QWERTZUI", 8);
-             io.close();
-             touchLater(g.dir.path() / "JXKAAT.jxd");
-         }},
+         [](Generated& g) { g.overwriteBehindTheBack("QWERTZUI"); }},
         {"the files cut shorter",
          [](Generated& g) {
              for (char part : {'A', 'G', 'S', 'T'}) {
