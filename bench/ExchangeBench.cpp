@@ -339,10 +339,7 @@ void DuplicateLookup(benchmark::State& state) {
     index.refresh(table);
     std::string key = "7BVR99999/99";
     for (auto _ : state) {
-        double s = timed([&] {
-            index.refresh(table);
-            benchmark::DoNotOptimize(index.find(table, key));
-        });
+        double s = timed([&] { benchmark::DoNotOptimize(index.find(table, key)); });
         state.SetIterationTime(s);
         record("duplicate lookup, index built", state, s);
     }

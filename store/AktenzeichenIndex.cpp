@@ -198,7 +198,8 @@ std::vector<AktenzeichenIndex::Hit> AktenzeichenIndex::candidates(const std::str
 }
 
 std::vector<AktenzeichenIndex::Hit> AktenzeichenIndex::find(const RubrikTable& table,
-                                                            const std::string& key) const {
+                                                            const std::string& key) {
+    refresh(table);
     std::vector<Hit> confirmed;
     char stored[kLength];
     RecordFile a;
@@ -217,11 +218,4 @@ std::vector<AktenzeichenIndex::Hit> AktenzeichenIndex::find(const RubrikTable& t
         if (std::string_view(stored, n) == key) confirmed.push_back(hit);
     }
     return confirmed;
-}
-
-std::optional<AktenzeichenIndex::Hit> AktenzeichenIndex::first(const RubrikTable& table,
-                                                               const std::string& key) const {
-    std::vector<Hit> hits = find(table, key);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
 }

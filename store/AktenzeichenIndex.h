@@ -7,7 +7,6 @@
 // the program writes. Hits are always confirmed against the A file itself.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +32,9 @@ class AktenzeichenIndex {
     void refresh(const RubrikTable& table);
 
     // Every record whose compare key equals `key` (a compare key itself), in Rubrik order and
-    // then record order; confirmed by reading each candidate's A record. Call refresh() first.
-    std::vector<Hit> find(const RubrikTable& table, const std::string& key) const;
-    // The first of them, if any.
-    std::optional<Hit> first(const RubrikTable& table, const std::string& key) const;
+    // then record order; confirmed by reading each candidate's A record. The index is brought up
+    // to date first (refresh()), so an answer never misses what another program wrote since.
+    std::vector<Hit> find(const RubrikTable& table, const std::string& key);
     // Every record whose key has the hash of `key`, in the same order, without reading any
     // file: each is to be confirmed against the Aktenzeichen it holds.
     std::vector<Hit> candidates(const std::string& key) const;

@@ -18,7 +18,6 @@ Datensatz readStoredRecord(const RecordStore& store, int rubrik, int64_t recNo) 
 std::vector<AktenzeichenIndex::Hit> storedDuplicates(
     RecordStore& store, const std::string& key, std::optional<AktenzeichenIndex::Hit> leaveOut) {
     store.azIndex.bind(store.dataDir);
-    store.azIndex.refresh(store.table);
     std::vector<AktenzeichenIndex::Hit> hits = store.azIndex.find(store.table, key);
     if (leaveOut) std::erase(hits, *leaveOut);
     return hits;

@@ -30,10 +30,9 @@ TEST(AktenzeichenIndex, AnswersInRubrikThenRecordOrder) {
     RubrikTable table;
     AktenzeichenIndex index;
     index.bind(dirOf(d));
-    index.refresh(table);
     std::vector<Hit> expected = {{1, 2}, {3, 2}, {3, 3}, {10, 2}};
     EXPECT_EQ(index.find(table, compareKey("AZ12/95")), expected);
-    EXPECT_EQ(index.first(table, compareKey("az 12/95")), (Hit{1, 2}));
+    EXPECT_EQ(index.find(table, compareKey("az 12/95")), expected);
     EXPECT_TRUE(index.find(table, compareKey("AZ12/96")).empty());
     EXPECT_TRUE(index.find(table, "").empty());
     EXPECT_FALSE(index.mayHold("NOTTHERE"));
@@ -55,9 +54,8 @@ TEST(AktenzeichenIndex, FollowsWritesOfTheProgramAndOfOthers) {
     index.noteWritten(1, 2, std::string("C"), f.stamp());
     EXPECT_TRUE(index.find(table, "B").empty());
     EXPECT_EQ(index.find(table, "C"), (std::vector<Hit>{{1, 2}}));
-    // Another program appends to Rubrik 2 behind the program's back: the next refresh sees it.
+    // Another program appends to Rubrik 2 behind the program's back: the next lookup sees it.
     d.addRecords(2, {{"B", "", "", ""}});
-    index.refresh(table);
     EXPECT_EQ(index.find(table, "B"), (std::vector<Hit>{{2, 1}}));
     // A record the index was told of but that never reached the file is not reported.
     index.noteWritten(1, 3, std::string_view("D"));
@@ -66,7 +64,6 @@ TEST(AktenzeichenIndex, FollowsWritesOfTheProgramAndOfOthers) {
     // A Rubrik that lost its files has no records.
     for (char l : {'A', 'G', 'S', 'T'})
         std::filesystem::remove(d.path() / (std::string("JXKAA") + l + ".jxd"));
-    index.refresh(table);
     EXPECT_TRUE(index.find(table, "A").empty());
 }
 
