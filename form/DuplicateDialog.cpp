@@ -24,18 +24,19 @@ std::string withoutBlanks(const std::string& text) {
 
 enum class Answer { Continue, Cancel };
 
-// The stored record in full over the form, with its Rubrik and number at the foot.
+// The stored record in full over the form, with its Rubrik and number at the foot. Its bytes 0
+// (the unused cells of a record typed into the form) show as blanks, as the kit draws them.
 Answer showStoredRecord(App& app, const Datensatz& d, int rubrik, int64_t recNo) {
     Kit& k = app.kit;
     int level = k.savedAreaCount();
     k.GtMouseHide();
     k.GtSaveArea(5, 60, 639, 265);
     drawPanel(app, {5, 60, 639, 265}, 1, 0);
-    k.GtText(67, 12, 15, 3, 8, "Aktenzeichen: " + cp437::zerosAsBlanks(d.aktenzeichen));
-    k.GtText(77, 12, 15, 3, 8, "Gericht     : " + cp437::zerosAsBlanks(d.gericht));
-    k.GtText(87, 12, 15, 3, 8, "Stichwort   : " + cp437::zerosAsBlanks(d.stichwort));
+    k.GtText(67, 12, 15, 3, 8, "Aktenzeichen: " + d.aktenzeichen);
+    k.GtText(77, 12, 15, 3, 8, "Gericht     : " + d.gericht);
+    k.GtText(87, 12, 15, 3, 8, "Stichwort   : " + d.stichwort);
     for (int line = 0; line < Datensatz::Lines; ++line)
-        k.GtText(101 + 9 * line, 10, 14, 3, 8, cp437::zerosAsBlanks(d.text[line]));
+        k.GtText(101 + 9 * line, 10, 14, 3, 8, d.text[line]);
     k.GtText(246, 12, 11, 3, 8,
              "Aus: " + app.store.table.caption(rubrik) + "  Satz-Nr.:" + numText(recNo));
     for (const ButtonSpec& b : storedRecordButtons()) defineButton(app, b);
@@ -72,8 +73,10 @@ Answer reportHit(App& app, int rubrik, int64_t recNo) {
         closeWindow(app, kCancel, kOk, level);
         return choice == kOk ? Answer::Continue : Answer::Cancel;
     }
-    Datensatz stored = readStoredRecord(app.store, rubrik, recNo);
+    // The small window is closed once the choice is made, before the stored record is read: a
+    // failed read is then reported over the form alone.
     closeWindow(app, kCancel, kOk, level);
+    Datensatz stored = readStoredRecord(app.store, rubrik, recNo);
     return showStoredRecord(app, stored, rubrik, recNo);
 }
 

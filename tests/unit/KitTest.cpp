@@ -160,6 +160,29 @@ TEST_F(KitFixture, EveryOutputIsOneTraceLineWithItsTextQuotedInUtf8) {
     EXPECT_EQ(entering.lines, std::vector<std::string>{"input 22 10 \" \""});
 }
 
+TEST_F(KitFixture, TextDrawsAByteZeroAsABlank) {
+    // A stored field keeps its unused cells as bytes 0; the windows that show a stored record
+    // hand them to the kit as they are, so both kinds of text must leave the same pixels.
+    for (bool cells : {false, true}) {
+        Kit blanks(backend, dos), zeros(backend, dos);
+        blanks.GtInit();
+        zeros.GtInit();
+        for (Kit* k : {&blanks, &zeros}) k->fillBox(0, 0, 639, 40, 3);
+        std::string withZeros("AZ\0\0 1\0", 7), withBlanks = "AZ   1 ";
+        if (cells) {
+            blanks.printCells(2, 4, withBlanks, 14, 1);
+            zeros.printCells(2, 4, withZeros, 14, 1);
+        } else {
+            blanks.GtText(12, 20, 15, 3, 8, withBlanks);
+            zeros.GtText(12, 20, 15, 3, 8, withZeros);
+        }
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 640; ++x)
+                ASSERT_EQ(blanks.screen().at(x, y), zeros.screen().at(x, y))
+                    << (cells ? "cells" : "text") << " at " << x << "," << y;
+    }
+}
+
 TEST_F(KitFixture, PicturesDrawAtTheirPlaceAndBringTheirPaletteOnlyWithBit7) {
     DataDir d;
     std::array<Rgb, 256> palette{};
