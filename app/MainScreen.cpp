@@ -2,6 +2,7 @@
 
 #include "app/JournalNotice.h"
 #include "app/Screens.h"
+#include "form/RecordForm.h"
 #include "help/HelpViewer.h"
 #include "platform/Cp437.h"
 #include "platform/TextFormat.h"

@@ -6,7 +6,6 @@
 #include "platform/Cp437.h"
 #include "setup/FileSelectBox.h"
 #include "ui/App.h"
-#include "ui/Dialogs.h"
 #include "ui/ErrorCleanup.h"
 
 namespace {

@@ -2,6 +2,11 @@
 
 #include "ui/App.h"
 
+void clearRecordArea(App& app) {
+    app.kit.GtMouseHide();
+    app.kit.fillBox(7, 36, 632, 295, 0);
+}
+
 void drawFormLabels(App& app) {
     Kit& k = app.kit;
     k.GtMouseHide();

@@ -29,6 +29,10 @@ constexpr FieldArea Fields[FieldCount] = {
 };
 }  // namespace form
 
+// The record area, the rectangle from pixel (7, 36) to (632, 295) that holds rows 4 to 21 and so
+// the form, filled black: labels, fields and text are gone. The main screen clears it when no
+// Rubrik is open, the info screen before it draws there.
+void clearRecordArea(App& app);
 void drawFormLabels(App& app);
 // Prints currentDatensatz into the form at full width, so every cell is overwritten.
 void showDatensatz(App& app);

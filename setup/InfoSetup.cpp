@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "form/RecordForm.h"
 #include "platform/Cp437.h"
 #include "setup/TitleRename.h"
 #include "ui/App.h"
 #include "ui/DialogKit.h"
-#include "ui/Dialogs.h"
 #include "ui/ProgramFiles.h"
 
 namespace {

@@ -109,11 +109,6 @@ void InfoBar(App& app, int row, int c1, int c2, int c3, int c4, const std::strin
     app.kit.GtMouseShow();
 }
 
-void clearRecordArea(App& app) {
-    app.kit.GtMouseHide();
-    app.kit.fillBox(7, 36, 632, 295, 0);
-}
-
 void clearStatusArea(App& app) {
     app.kit.GtMouseHide();
     app.kit.fillBox(131, 310, 632, 345, 7);

@@ -1,7 +1,8 @@
 #pragma once
 // The dialog routines every screen uses: message and choice boxes, the input bar and its
-// display-only twin, list scrolling, and the three fixed areas of the main screen. They are built
-// on the toolkit's buttons and its wait (ui/DialogKit.h), which come with them.
+// display-only twin, list scrolling, and the status area and Thema caption of the main screen
+// (its record area, where the form stands, is the form's: form/RecordForm.h). They are built on
+// the toolkit's buttons and its wait (ui/DialogKit.h), which come with them.
 
 #include <string>
 
@@ -18,7 +19,6 @@ void ChoiceBox(App& app, int x, int y, const std::string& line1, const std::stri
 void InputBar(App& app, int row, int c1, int c2, int c3, int c4, const std::string& prompt);
 // Shows the bar and leaves its saved area for the caller to restore.
 void InfoBar(App& app, int row, int c1, int c2, int c3, int c4, const std::string& text);
-void clearRecordArea(App& app);
 void clearStatusArea(App& app);
 void drawThemaCaption(App& app);
 void ScrollListUp(App& app, int button, int lineHeight, int lines, int colour);

@@ -6,7 +6,6 @@
 #include "search/SearchEntry.h"
 #include "ui/App.h"
 #include "ui/DialogKit.h"
-#include "ui/Dialogs.h"
 #include "ui/ErrorCleanup.h"
 #include "ui/ErrorHandler.h"
 #include "viewer/ChangeRing.h"

@@ -3,7 +3,6 @@
 #include "form/ChangeDatensatz.h"
 #include "form/RecordForm.h"
 #include "ui/App.h"
-#include "ui/Dialogs.h"
 #include "viewer/ViewerBar.h"
 
 ViewerStep dispatchResult(App& app) {
