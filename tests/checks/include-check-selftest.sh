@@ -22,6 +22,8 @@ plant "$clean" ui/Dialogs.cpp '#include "ui/App.h"' '#include "store/RecordStore
 plant "$clean" form/RecordForm.cpp '#include "ui/App.h"' '#include "store/RecordStore.h"'
 plant "$clean" viewer/RecordViewer.cpp '#include "form/RecordForm.h"' '#include "ui/Dialogs.h"' \
   '#include "search/SearchEntry.h"' '#include "viewer/ViewerBar.h"' '#include "FontData.inc"'
+plant "$clean" viewer/RecordViewer.h '#include "viewer/ViewerBar.h"'
+plant "$clean" viewer/ViewerBar.h '#include "form/RecordForm.h"'
 plant "$clean" app/RunJudex.cpp '#include "viewer/ViewerBar.h"' '#include "exchange/ImportRun.h"' \
   '#include "form/RubrikPicker.h"' '#include "ui/App.h"'
 plant "$clean" tools/judex-export/main.cpp '#include "store/RubrikReader.h"' \
@@ -56,6 +58,8 @@ cases=(
   'tools/judex-export/RecordExport.cpp|#include "ui/App.h"|a data tool includes ui/'
   'tools/judex-import/main.cpp|#include "form/RecordForm.h"|a data tool includes a screen'
   'tools/judex-import/main.cpp|#include <fcntl.h>|POSIX in a data tool'
+  'search/KeywordList.cpp|#include "viewer/RecordViewer.h"|two subsystems through each other'"'"'s entry headers'
+  'viewer/ViewerBar.h|#include "viewer/RecordViewer.h"|two headers that include each other'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file line what <<<"$c"

@@ -8,7 +8,10 @@
 # - the command-line tools that work on a data directory (DATA_TOOLS) include only platform/, the
 #   data layer and their own folder;
 # - nothing above platform/ (the program's folders and DATA_TOOLS) includes a system header of
-#   SDL, CUPS or POSIX (SYSTEM_HEADERS): those are reached through platform/.
+#   SDL, CUPS or POSIX (SYSTEM_HEADERS): those are reached through platform/;
+# - the includes run one way: no folder reaches itself again through the folders it includes
+#   (two subsystems through each other's entry headers, say), and no file through the files it
+#   includes.
 # usage: include-check.sh SOURCE_DIR
 set -uo pipefail
 cd "${1:-$(dirname "$0")/../..}"
@@ -40,11 +43,17 @@ folderOf() {
   esac
 }
 
+# The includes between folders and between files, for the circles: "FROM TO" -> a file that
+# makes the edge.
+declare -A folderEdge fileEdge
+
 checkQuoted() {  # checkQuoted FILE FROM INCLUDE
   local file=$1 from=$2 inc=$3 to
   # A name without a folder is a file generated into the build tree (the font bitmaps).
   [[ "$inc" == */* ]] || return 0
   to=$(folderOf "$inc")
+  [ "$to" = "$from" ] || folderEdge["$from $to"]=$file
+  [ -f "$inc" ] && [ "$inc" != "$file" ] && fileEdge["$file $inc"]=$file
   case $from in
     platform)
       [ "$to" = platform ] || report "$file" "\"$inc\"" "platform/ includes only platform/"
@@ -96,5 +105,25 @@ while IFS= read -r line; do
   fi
 done < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
   xargs -0 grep -H -E '^[[:space:]]*#[[:space:]]*include' /dev/null)
+
+# tsort names the members of a circle, one to a line after "input contains a loop"; every edge
+# between two members is reported with the file that makes it.
+reportCircles() {  # reportCircles KIND (edges in the array named by $2)
+  local kind=$1
+  local -n edges=$2
+  local members key
+  members=$(for key in "${!edges[@]}"; do echo "$key"; done | tsort 2>&1 >/dev/null |
+    sed -n 's/^tsort: \([^:]*\)$/\1/p' | sort -u)
+  [ -n "$members" ] || return 0
+  for key in "${!edges[@]}"; do
+    if grep -qxF "${key% *}" <<<"$members" && grep -qxF "${key#* }" <<<"$members"; then
+      local to=${key#* }
+      [ "$kind" = folders ] && to="$to/"
+      report "${edges[$key]}" "$to" "a circle of $kind: $(echo $members)"
+    fi
+  done
+}
+reportCircles folders folderEdge
+reportCircles files fileEdge
 
 [ "$bad" = 0 ] || { echo "include-check: the folder rule is broken (see CONTRIBUTING.md)" >&2; exit 1; }
